@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/game.h"
+
+namespace lexibox {
+
+// The whole game: title, help, log-on, the puzzle-file check, then rounds for
+// ever. It never returns normally: every end throws ProgramEnd.
+[[noreturn]] void runGame(Game& game);
+
+void passTurn(GameState& state);
+
+}  // namespace lexibox

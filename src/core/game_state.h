@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace lexibox {
+
+inline constexpr int kMaxPuzzles = 1000;
+inline constexpr int kGuessSlots = 26;
+
+// Everything the game remembers while it runs. Fields start at zero and empty;
+// lists are numbered from 1 as the game counts them, so entry 0 is unused.
+struct GameState {
+    std::string puzzleFileName;
+    std::string helpAnswer;
+    int roundNumber = 0;
+    int currentPlayer = 0;
+    int doublesRolled = 0;
+
+    std::string answer;
+    std::string category;
+    std::string hint;
+
+    int answerColumnOffset = 0;
+    int answerLength = 0;
+    int spaceCount = 0;
+    std::string lettersLeft;
+
+    double roundsToPlay = 0;
+    int score1 = 0;
+    int score2 = 0;
+    std::string name1;
+    std::string name2;
+    int soundOff = 0;
+
+    std::string commandKey;
+    std::string wordGuess;
+    int letterHits = 0;
+    std::string letterKey;
+    int diceTotal = 0;
+    int puzzleSolved = 0;
+
+    std::array<std::string, kGuessSlots + 1> guessedLetters{};
+    int guessCount = 0;
+    int lettersRevealed = 0;
+
+    int usedPuzzleCount = 0;
+    std::array<int, kMaxPuzzles + 1> usedPuzzles{};
+};
+
+// Clears the fields that belong to one puzzle, and nothing else.
+void resetPuzzleState(GameState& state);
+
+}  // namespace lexibox

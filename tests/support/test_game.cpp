@@ -1,0 +1,37 @@
+#include "support/test_game.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace lexibox::testing {
+
+std::filesystem::path makeTemporaryFolder() {
+    static std::atomic<int> counter{0};
+    std::random_device device;
+    auto path = std::filesystem::temp_directory_path() /
+                ("lexibox-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                 std::to_string(device()));
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+TestGame::TestGame() : folder(makeTemporaryFolder()) {
+    game.puzzleFolder = folder;
+    game.state.puzzleFileName = "kestro.one";
+}
+
+TestGame::~TestGame() {
+    std::error_code ignored;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void TestGame::writePuzzleFile(std::string_view bytes) {
+    std::ofstream out(folder / "kestro.one", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace lexibox::testing

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+#include "console/random.h"
+#include "core/game.h"
+#include "support/fake_devices.h"
+
+namespace lexibox::testing {
+
+// A console on fakes: scripted keys, a virtual clock, recorded frames and tones.
+struct TestConsole {
+    VirtualClock clock;
+    RecordingDisplay display;
+    ScriptedKeys keys{clock};
+    RecordingAudio audio;
+    Console console{display, keys, audio, clock};
+    TextScreen& screen = console.screen;
+};
+
+// A whole game on fakes, with its puzzle folder in a fresh temporary directory.
+struct TestGame : TestConsole {
+    TestGame();
+    ~TestGame();
+    // Writes the puzzle file (bytes exactly as given) into the game's folder.
+    void writePuzzleFile(std::string_view bytes);
+
+    std::filesystem::path folder;
+    ScriptedRandom random;
+    Game game{console, random, folder};
+};
+
+// A fresh empty directory under the system's temporary folder.
+std::filesystem::path makeTemporaryFolder();
+
+}  // namespace lexibox::testing
