@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/game_driver.h"
+#include "support/page_text.h"
+#include "support/test_game.h"
+
+namespace lexibox {
+namespace {
+
+using testing::TestGame;
+
+// Keys and random numbers for a whole game, written in the order the game meets them.
+class GameScript {
+public:
+    explicit GameScript(TestGame& test) : test_(test) {}
+
+    GameScript& title(std::string_view key) {
+        test_.keys.type(key);
+        return *this;
+    }
+    GameScript& helpPages() {
+        test_.keys.type("yy ");
+        return *this;
+    }
+    GameScript& logon(std::string_view rounds, std::string_view sound, std::string_view name1 = "Ann",
+                      std::string_view name2 = "Bob") {
+        test_.keys.type(rounds).type("\r").type(sound).type(name1).type("\r").type(name2).type("\r").type(" ");
+        return *this;
+    }
+    // A one-line puzzle file: every pick draws puzzle 1.
+    GameScript& pick() {
+        randoms_.push_back(pickValue(1, 1));
+        return *this;
+    }
+    GameScript& roll(int die1, int die2) {
+        test_.keys.type("R");
+        randoms_.push_back(pickValue(die1, 6));
+        randoms_.push_back(pickValue(die2, 6));
+        return *this;
+    }
+    GameScript& letter(std::string_view key) {
+        test_.keys.type(key);
+        return *this;
+    }
+    GameScript& guess(std::string_view text) {
+        test_.keys.type("G").type(text).type("\r");
+        return *this;
+    }
+    // The key that closes a pop-up or the score screen.
+    GameScript& dismiss() {
+        test_.keys.type(" ");
+        return *this;
+    }
+    GameScript& escape() {
+        test_.keys.key(27);
+        return *this;
+    }
+
+    // Runs the game to its end; true when it ended the way the program ends.
+    bool run() {
+        test_.random.setValues(randoms_);
+        try {
+            runGame(test_.game);
+        } catch (const ProgramEnd&) {
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TestGame& test_;
+    std::vector<double> randoms_;
+};
+
+struct Tone {
+    double frequency;
+    double ticks;
+    bool operator==(const Tone&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Tone& tone) {
+    return out << tone.frequency << " Hz for " << tone.ticks << " ticks";
+}
+
+// The tones the driver itself plays: everything but dice clicks, letter finds,
+// the reveal and the tune.
+std::vector<Tone> driverTones(const testing::RecordingAudio& audio) {
+    std::vector<Tone> tones;
+    for (const ToneSegment& segment : audio.segments()) {
+        double ticks = std::chrono::duration<double>(segment.end - segment.start).count() * kTicksPerSecond;
+        ticks = std::round(ticks * 2) / 2;
+        bool click = segment.frequency == 150 && ticks == 0.5;
+        bool found = segment.frequency == 650;
+        bool reveal = (segment.frequency > 300 && segment.frequency < 350) ||
+                      (segment.frequency > 450 && segment.frequency < 720) || segment.frequency > 1000;
+        if (segment.frequency == 1245) reveal = false;
+        if (!click && !found && !reveal) tones.push_back({segment.frequency, ticks});
+    }
+    return tones;
+}
+
+// The messages of the pop-ups the players saw, in order.
+std::vector<std::string> popupMessages(const testing::RecordingDisplay& display) {
+    std::vector<std::string> messages;
+    bool up = false;
+    for (const Page& frame : display.frames()) {
+        bool panel = testing::cellAt(frame, 10, 19).code == 218 && testing::cellAt(frame, 15, 60).code == 217 &&
+                     testing::rowCodes(frame, 15, 33, 13) == " Press A Key ";
+        if (panel && !up) {
+            std::string text = testing::rowCodes(frame, 12, 25, 35);
+            std::replace(text.begin(), text.end(), '\0', ' ');
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            messages.push_back(text);
+        }
+        up = panel;
+    }
+    return messages;
+}
+
+class GameDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { test.display.keepFrames(true); }
+    GameState& state() { return test.game.state; }
+
+    TestGame test;
+    GameScript script{test};
+};
+
+// Every outcome of a turn in one two-round game: doubles of 1 and 1, a missed
+// letter, a wrong answer, found letters that keep the turn, a last letter that
+// ends the round, and a lower-case answer that wins the next one.
+void scriptEveryOutcome(GameScript& script) {
+    script.title("n").logon("2", "y").pick();
+    script.roll(1, 1).dismiss();                    // player 1: doubles, turn passes
+    script.roll(1, 2).letter("z").dismiss();        // player 2: no Z, turn passes
+    script.guess("DOG").dismiss();                  // player 1: wrong, turn passes
+    script.roll(3, 4).letter("c");                  // player 2: C once, 70
+    script.roll(5, 6).letter("A");                  // player 2: A once, 110
+    script.roll(1, 3).letter("t");                  // player 2: T solves it, 40
+    script.dismiss();                               // round 1 scores
+    script.pick().guess("cat").dismiss();           // player 2 begins round 2 and wins 100
+}
+
+TEST_F(GameDriverTest, EveryOutcomeScoresPassesAndEndsAsTheRulesSay) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    scriptEveryOutcome(script);
+
+    ASSERT_TRUE(script.run());
+    EXPECT_TRUE(test.keys.empty());
+    EXPECT_EQ(state().score1, 0);
+    EXPECT_EQ(state().score2, 70 + 110 + 40 + 100);
+    EXPECT_EQ(state().currentPlayer, 2);
+    EXPECT_EQ(state().roundNumber, 2);
+    EXPECT_EQ(state().diceTotal, 40);  // a word guess leaves the last roll's value
+    EXPECT_EQ(popupMessages(test.display),
+              (std::vector<std::string>{"Doubles, player 1 loses turn", "       No letter 'Z' ...",
+                                        "           WRONG !!"}));
+    EXPECT_EQ(driverTones(test.audio), (std::vector<Tone>{{250, 5}, {150, 8}, {350, 1}, {250, 2}, {1245, 1},
+                                                          {150, 4}, {100, 7}, {1245, 1}}));
+}
+
+TEST_F(GameDriverTest, SoundOffShowsTheSamePopupsAndPlaysNoTone) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    scriptEveryOutcome(script);
+    // The same game with the sound question answered N.
+    TestGame silent;
+    silent.display.keepFrames(true);
+    silent.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    GameScript quiet(silent);
+    quiet.title("n").logon("2", "n").pick();
+    quiet.roll(1, 1).dismiss().roll(1, 2).letter("z").dismiss().guess("DOG").dismiss();
+    quiet.roll(3, 4).letter("c").roll(5, 6).letter("A").roll(1, 3).letter("t").dismiss();
+    quiet.pick().guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    ASSERT_TRUE(quiet.run());
+    EXPECT_EQ(silent.game.state.soundOff, 1);
+    EXPECT_EQ(popupMessages(silent.display), popupMessages(test.display));
+    EXPECT_TRUE(silent.audio.segments().empty());
+    EXPECT_EQ(silent.game.state.score2, state().score2);
+}
+
+TEST_F(GameDriverTest, EscapeAtTheMenuEndsTheGameAtOnceForEitherPlayer) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    script.title("n").logon("3", "n").pick();
+    script.roll(2, 3).letter("C");  // player 1 keeps the turn
+    script.roll(2, 2).dismiss();    // doubles: player 2 is up
+    script.escape();
+    test.keys.type("R");  // never read
+
+    ASSERT_TRUE(script.run());
+    EXPECT_EQ(state().currentPlayer, 2);
+    EXPECT_EQ(state().score1, 50);
+    EXPECT_EQ(test.keys.pending(), 1u);
+}
+
+TEST_F(GameDriverTest, AnAnswerMustMatchBlanksIncludedButNotCase) {
+    test.writePuzzleFile("Food,Cold and sweet,Ice Cream\r\n");
+    script.title("n").logon("1", "n").pick();
+    script.guess("ICECREAM").dismiss();  // player 1 leaves out the blank
+    script.guess("ice cream").dismiss();  // player 2 wins, then the last score screen
+
+    ASSERT_TRUE(script.run());
+    EXPECT_EQ(state().answer, "ICE CREAM");
+    EXPECT_EQ(state().score1, 0);
+    EXPECT_EQ(state().score2, 100);
+    EXPECT_EQ(popupMessages(test.display), (std::vector<std::string>{"           WRONG !!"}));
+}
+
+TEST_F(GameDriverTest, AnAnswerWithADigitEndsOnlyByAWordGuess) {
+    test.writePuzzleFile("Film,A small robot,R2D2\r\n");
+    script.title("n").logon("1", "n").pick();
+    script.roll(1, 2).letter("R").roll(1, 2).letter("D");  // every letter found, still open
+    script.guess("r2d2").dismiss();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_EQ(state().lettersRevealed, 3);
+    EXPECT_EQ(state().puzzleSolved, 0);
+    EXPECT_EQ(state().score1, 30 + 60 + 100);
+}
+
+TEST_F(GameDriverTest, TheSolverBeginsTheNextRoundAndScoresCarryOver) {
+    test.writePuzzleFile("Nature,Falls from clouds,RAIN\r\n");
+    script.title("n").logon("2", "n").pick();
+    script.roll(1, 2).letter("X").dismiss();                       // player 2 is up
+    script.roll(2, 3).letter("R").roll(3, 4).letter("A");           // 50 and 70
+    script.roll(1, 5).letter("I").roll(2, 6).letter("N").dismiss();  // 60 and 80: solved by the last letter
+    script.pick().roll(4, 5).letter("r").dismiss();                  // player 2 starts round 2: 90
+    script.escape();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_EQ(state().score1, 0);
+    EXPECT_EQ(state().score2, 50 + 70 + 60 + 80 + 90);
+    EXPECT_EQ(state().roundNumber, 2);
+    EXPECT_EQ(state().guessCount, 1);  // the per-puzzle fields started afresh
+    EXPECT_EQ(state().guessedLetters[1], "R");
+    EXPECT_EQ(state().guessedLetters[2], "");
+}
+
+TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
+    script.title("y").helpPages().logon("2", "y", "Cleo", "Dan").dismiss();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_TRUE(test.keys.empty());
+    EXPECT_EQ(state().name1, "Cleo");
+    EXPECT_EQ(state().name2, "Dan");
+    EXPECT_EQ(testing::rowCodes(test.screen, 0, 10, 20, 36), "ERROR!  'kestro.one' file  missing");
+    EXPECT_FALSE(std::filesystem::exists(test.folder / "kestro.one"));
+}
+
+// Only N or n at the instructions question skips the help pages.
+TEST(GameDriverHelpQuestionTest, OnlyNSkipsTheHelpPages) {
+    struct Case {
+        int key;
+        bool extended;
+        bool helpShown;
+    };
+    const Case cases[] = {{'N', false, false}, {'n', false, false}, {'Y', false, true},
+                          {13, false, true},   {'x', false, true},  {scan::F1, true, true}};
+    for (const Case& c : cases) {
+        TestGame test;
+        test.display.keepFrames(true);
+        GameScript script(test);
+        if (c.extended)
+            test.keys.extended(c.key);
+        else
+            test.keys.key(c.key);
+        if (c.helpShown) script.helpPages();
+        script.logon("1", "n").dismiss();  // no puzzle file: the error screen ends the game
+        ASSERT_TRUE(script.run()) << "key " << c.key;
+        bool sawHelp = std::any_of(test.display.frames().begin(), test.display.frames().end(), [](const Page& frame) {
+            return testing::rowCodes(frame, 3, 2, 13) == "INSTRUCTIONS:";
+        });
+        EXPECT_EQ(sawHelp, c.helpShown) << "key " << c.key;
+        EXPECT_TRUE(test.keys.empty()) << "key " << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace lexibox
