@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -137,29 +139,63 @@ std::string repeatChar(int count, int code) {
     return std::string(static_cast<std::size_t>(std::max(count, 0)), static_cast<char>(code));
 }
 
+namespace {
+
+// The shortest decimal digits that read back as the same double, rounded half
+// up to seven significant digits. Rounding the decimal digits rather than the
+// binary value makes 1234568.5 come out as 1234569, as a dropped 5 must.
+struct Significant {
+    std::string digits;  // no trailing zeros, at least one digit
+    int exponent = 0;    // of the first digit
+};
+
+Significant significantDigits(double magnitude) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::size_t e = text.find('e');
+    Significant value;
+    for (char c : text.substr(0, e))
+        if (c != '.') value.digits += c;
+    value.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    if (value.digits.size() > 7) {
+        bool roundUp = value.digits[7] >= '5';
+        value.digits.resize(7);
+        for (int i = 6; roundUp && i >= 0; --i) {
+            if (value.digits[static_cast<std::size_t>(i)] == '9') {
+                value.digits[static_cast<std::size_t>(i)] = '0';
+            } else {
+                ++value.digits[static_cast<std::size_t>(i)];
+                roundUp = false;
+            }
+        }
+        if (roundUp) {
+            value.digits.insert(value.digits.begin(), '1');
+            value.digits.pop_back();
+            ++value.exponent;
+        }
+    }
+    while (value.digits.size() > 1 && value.digits.back() == '0') value.digits.pop_back();
+    return value;
+}
+
+}  // namespace
+
 std::string formatNumber(double number) {
     std::string text = number < 0 ? "-" : " ";
     double magnitude = std::fabs(number);
-    if (magnitude == 0 || !std::isfinite(magnitude)) {
-        text += std::isfinite(magnitude) ? "0" : "0";
-        return text + " ";
-    }
-    // Seven significant digits, rounded; %e rounds the dropped digits for us.
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6e", magnitude);
-    std::string digits;
-    digits += buffer[0];
-    digits.append(buffer + 2, 6);
-    int exponent = std::atoi(buffer + 9);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (magnitude == 0 || !std::isfinite(magnitude)) return text + "0 ";
+    Significant value = significantDigits(magnitude);
+    const std::string& digits = value.digits;
+    int exponent = value.exponent;
     int significant = static_cast<int>(digits.size());
     int placesBehindPoint = significant - 1 - exponent;
 
     if (exponent <= 6 && placesBehindPoint <= 7) {
         std::string whole, fraction;
         if (exponent >= 0) {
-            for (int i = 0; i <= exponent; ++i) whole += i < significant ? digits[i] : '0';
-            if (significant > exponent + 1) fraction = digits.substr(exponent + 1);
+            for (int i = 0; i <= exponent; ++i) whole += i < significant ? digits[static_cast<std::size_t>(i)] : '0';
+            if (significant > exponent + 1) fraction = digits.substr(static_cast<std::size_t>(exponent + 1));
         } else {
             fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
         }
