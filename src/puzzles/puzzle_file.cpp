@@ -1,25 +1,172 @@
 #include "puzzles/puzzle_file.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
+#include <vector>
 
-// A minimal reader until the real one lands: one puzzle per line, plain commas.
+#include "puzzles/puzzle_reader.h"
 
 namespace lexibox {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The list forgets its picks once it would remember this many.
+constexpr int kRememberedPicks = 100;
+
+constexpr int kMessageColour = 14;
+constexpr int kMessageBackground = 0;
+constexpr int kMissingRow = 10;
+constexpr int kMissingColumn = 20;
+constexpr int kPressKeyRow = 22;
+constexpr int kPressKeyColumn = 1;
+constexpr int kTooLargeRow = 15;
+constexpr int kTooLargeColumn = 10;
+constexpr int kTooLargeWaitSeconds = 8;
+
+void showMissingFile(Game& game) {
+    TextScreen& screen = game.screen;
+    game.speaker.beep();
+    // No colours are set first: the page keeps the background of the screen before.
+    screen.clearScreen();
+    screen.moveTo(kMissingRow, kMissingColumn);
+    screen.setColour(kMessageColour, kMessageBackground);
+    screen.write("ERROR!  '");
+    screen.write(game.state.puzzleFileName);
+    screen.writeLine("' file  missing");
+}
+
+[[noreturn]] void waitForKeyAndEnd(Game& game) {
+    game.screen.moveTo(kPressKeyRow, kPressKeyColumn);
+    game.screen.writeLine("Press Any key...");
+    game.keys.waitKey();
+    endProgram();
+}
+
+// A round that finds the file gone or unreadable ends the game the way a
+// missing file at start-up does; nothing is deleted then.
+[[noreturn]] void reportMissingFile(Game& game) {
+    showMissingFile(game);
+    waitForKeyAndEnd(game);
+}
+
+[[noreturn]] void reportOversizedFile(Game& game) {
+    TextScreen& screen = game.screen;
+    game.speaker.beep();
+    screen.clearScreen();
+    screen.setColour(kMessageColour, kMessageBackground);
+    screen.moveTo(kTooLargeRow, kTooLargeColumn);
+    screen.writeLine("File too large, maximum 1000 puzzles per file!");
+    game.keys.waitKeyFor(kTooLargeWaitSeconds);
+    endProgram();
+}
+
+// The whole file, or nothing when it is not a readable regular file.
+std::optional<std::string> readWholeFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
+    if (in.bad() || !in.eof()) return std::nullopt;
+    return bytes;
+}
+
+bool isRemembered(const GameState& state, int number, int count) {
+    const auto first = state.usedPuzzles.begin() + 1;
+    return std::find(first, first + count, number) != first + count;
+}
+
+void forgetPicks(GameState& state) {
+    state.usedPuzzleCount = 0;
+    state.usedPuzzles.fill(0);
+}
+
+// True when entries 1 to count leave no number from 1 to count free, which can
+// only happen after the file has shrunk during the game.
+bool everyNumberRemembered(const GameState& state, int count) {
+    std::vector<bool> taken(static_cast<std::size_t>(count) + 1, false);
+    int distinct = 0;
+    for (int entry = 1; entry <= count; ++entry) {
+        int number = state.usedPuzzles[entry];
+        if (number >= 1 && number <= count && !taken[number]) {
+            taken[number] = true;
+            ++distinct;
+        }
+    }
+    return distinct == count;
+}
+
+int drawPuzzleNumber(Game& game, int count) {
+    for (;;) {
+        int number = static_cast<int>(std::floor(game.random.next() * count)) + 1;
+        number = std::clamp(number, 1, count);
+        if (!isRemembered(game.state, number, count)) return number;
+    }
+}
+
+void rememberPick(GameState& state, int number, int count) {
+    ++state.usedPuzzleCount;
+    if (state.usedPuzzleCount == kRememberedPicks || state.usedPuzzleCount == count) {
+        forgetPicks(state);
+    } else {
+        state.usedPuzzles[state.usedPuzzleCount] = number;
+    }
+}
+
+}  // namespace
+
 void checkPuzzleFile(Game& game) {
-    std::ifstream in(game.puzzlePath());
-    if (!in) endProgram();
+    // Only look: opening the file to learn its length would create it, and the
+    // game may be run from a folder it cannot write to.
+    const fs::path path = game.puzzlePath();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    const bool regular = fs::is_regular_file(status);
+    std::uintmax_t length = regular ? fs::file_size(path, error) : 0;
+    if (regular && !error && length >= 1) return;
+
+    showMissingFile(game);
+    // An empty file is removed so none is left behind; anything else that is
+    // not a file (a folder of that name, say) is left alone.
+    if (regular && !error && length == 0) fs::remove(path, error);
+    waitForKeyAndEnd(game);
 }
 
 void pickPuzzle(Game& game) {
-    std::ifstream in(game.puzzlePath());
-    std::string line;
-    std::getline(in, line);
-    std::stringstream fields(line);
-    std::getline(fields, game.state.category, ',');
-    std::getline(fields, game.state.hint, ',');
-    std::getline(fields, game.state.answer, '\r');
+    GameState& state = game.state;
+    game.reseedRandom();
+
+    const std::optional<std::string> bytes = readWholeFile(game.puzzlePath());
+    if (!bytes) reportMissingFile(game);
+    const std::string_view text = puzzleText(*bytes);
+
+    const int count = countPuzzleLines(text, kMaxPuzzles);
+    if (count > kMaxPuzzles) reportOversizedFile(game);
+    // Only a Ctrl-Z, or nothing at all: there is no puzzle to draw.
+    if (count == 0) reportMissingFile(game);
+
+    if (everyNumberRemembered(state, count)) forgetPicks(state);
+    const int number = drawPuzzleNumber(game, count);
+    rememberPick(state, number, count);
+
+    PuzzleReader reader(text);
+    Puzzle puzzle;
+    for (int record = 1; record <= number; ++record) puzzle = reader.nextRecord();
+    state.category = std::move(puzzle.category);
+    state.hint = std::move(puzzle.hint);
+    state.answer = std::move(puzzle.answer);
 }
 
 }  // namespace lexibox
