@@ -1,20 +1,180 @@
-#include <cstdlib>
+#include <algorithm>
+#include <string>
+#include <string_view>
 
+#include "screens/number_entry.h"
 #include "screens/screens.h"
-
-// A minimal version that does what the driver relies on, until the real screen lands.
 
 namespace lexibox {
 
+namespace {
+
+constexpr int kTitleRow = 3, kTitleColumn = 32;
+constexpr std::string_view kTitle = " Options/Logon ";
+
+struct FrameLine {
+    int row;
+    int foreground;
+    int code;
+};
+constexpr FrameLine kFrameLines[] = {{1, 3, 203}, {2, 11, 207}, {22, 11, 209}, {23, 3, 202}};
+struct FrameSide {
+    int column;
+    int code;
+};
+// Drawn in this order on every side row, so the inner glyphs overwrite the
+// ends of the frame lines of rows 2 and 22.
+constexpr FrameSide kFrameSides[] = {{1, 204}, {79, 204}, {2, 182}, {80, 182}};
+constexpr int kFrameForeground = 3;
+constexpr int kSideFirstRow = 2, kSideLastRow = 22;
+// Inside the frame sides, for tidying up after an over-long name.
+constexpr int kInsideFirstColumn = 3, kInsideLastColumn = 78;
+
+constexpr int kRoundsRow = 5, kRoundsPromptColumn = 5, kRoundsEntryColumn = 32;
+constexpr std::string_view kRoundsPrompt = "How many rounds (1-25)? : ";
+constexpr double kFewestRounds = 1, kMostRounds = 25;
+
+constexpr int kSoundRow = 8, kSoundPromptColumn = 5, kSoundOffColumn = 31, kSoundOnColumn = 32;
+constexpr std::string_view kSoundPrompt = "Sound Effects on (Y/n)? :";
+
+constexpr int kNamesNoteRow = 12, kNamesNoteColumn = 20;
+constexpr std::string_view kNamesNote = "Enter player names up to 11 characters...";
+
+struct NameEntry {
+    int row;
+    std::string_view prompt;
+};
+constexpr NameEntry kPlayerOne{16, "Player #1 Name...: "};
+constexpr NameEntry kPlayerTwo{17, "Player #2 Name...: "};
+constexpr int kNamePromptColumn = 10, kNameEntryColumn = 31;
+constexpr std::size_t kLongestName = 11;
+// A refused name is wiped from column 10 to 74 of its row.
+constexpr int kNameBlankLength = 65;
+
+constexpr int kConfirmRow = 21, kConfirmColumn = 3;
+constexpr std::string_view kConfirm = " Press 'Q' to Re-Enter or any other key to continue... ";
+
+bool isKey(const std::string& key, char upperCaseLetter) {
+    return key.size() == 1 && (key[0] == upperCaseLetter || key[0] == upperCaseLetter - 'A' + 'a');
+}
+
+void drawForm(TextScreen& screen) {
+    screen.setColour(0, 0);
+    screen.clearScreen();
+    screen.setColour(14, 4);
+    screen.moveTo(kTitleRow, kTitleColumn);
+    screen.writeLine(kTitle);
+    for (const FrameLine& line : kFrameLines) {
+        screen.setColour(line.foreground, 0);
+        screen.moveTo(line.row, 1);
+        screen.writeLine(repeatChar(kColumns, line.code));
+    }
+    screen.setColour(kFrameForeground, 0);
+    for (int row = kSideFirstRow; row <= kSideLastRow; ++row) {
+        for (const FrameSide& side : kFrameSides) {
+            screen.moveTo(row, side.column);
+            screen.writeLine(repeatChar(1, side.code));
+        }
+    }
+}
+
+void askRounds(Game& game) {
+    TextScreen& screen = game.screen;
+    for (;;) {
+        screen.setColour(11, 0);
+        screen.moveTo(kRoundsRow, kRoundsPromptColumn);
+        screen.writeLine(kRoundsPrompt);
+        screen.setColour(14, 0);
+        screen.moveTo(kRoundsRow, kRoundsEntryColumn);
+        game.state.roundsToPlay = leadingNumber(game.keys.readLine());
+        if (game.state.roundsToPlay >= kFewestRounds && game.state.roundsToPlay <= kMostRounds) return;
+        game.speaker.beep();
+    }
+}
+
+void askSound(Game& game) {
+    TextScreen& screen = game.screen;
+    screen.setColour(11, 0);
+    screen.moveTo(kSoundRow, kSoundPromptColumn);
+    screen.writeLine(kSoundPrompt);
+    if (isKey(game.keys.waitKey(), 'N')) {
+        game.state.soundOff = 1;
+        screen.moveTo(kSoundRow, kSoundOffColumn);
+        screen.setColour(14, 0);
+        screen.writeLine("No");
+    } else {
+        game.state.soundOff = 0;
+        screen.setColour(14, 0);
+        screen.moveTo(kSoundRow, kSoundOnColumn);
+        screen.writeLine("Yes");
+    }
+}
+
+// A name long enough to pass column 74 leaves its tail beyond the blanked
+// part of its row, and past column 80 it runs on over the frame onto the rows
+// below. Those cells go back to the cleared form's blanks and the frame sides
+// are drawn again; where the entry never reached, nothing changes.
+void tidyAfterLongName(TextScreen& screen, int entryRow, int rowAfterEntry) {
+    int lastRow = std::clamp(rowAfterEntry - 1, entryRow, kConfirmRow);
+    constexpr int kTailColumn = kNamePromptColumn + kNameBlankLength;
+    screen.setColour(0, 0);
+    screen.moveTo(entryRow, kTailColumn);
+    screen.write(std::string(kInsideLastColumn - kTailColumn + 1, ' '));
+    for (int row = entryRow + 1; row <= lastRow; ++row) {
+        screen.moveTo(row, kInsideFirstColumn);
+        screen.write(std::string(kInsideLastColumn - kInsideFirstColumn + 1, ' '));
+    }
+    screen.setColour(kFrameForeground, 0);
+    for (int row = entryRow; row <= lastRow; ++row) {
+        for (const FrameSide& side : kFrameSides) {
+            screen.moveTo(row, side.column);
+            screen.writeLine(repeatChar(1, side.code));
+        }
+    }
+}
+
+std::string askName(Game& game, const NameEntry& entry) {
+    TextScreen& screen = game.screen;
+    for (;;) {
+        screen.setColour(14, 0);
+        screen.moveTo(entry.row, kNamePromptColumn);
+        screen.writeLine(entry.prompt);
+        screen.setColour(15, 0);
+        screen.moveTo(entry.row, kNameEntryColumn);
+        std::string name = game.keys.readLine();
+        if (name.size() <= kLongestName) return name;
+        int rowAfterEntry = screen.cursorRow();
+        game.speaker.beep();
+        screen.setColour(15, 0);
+        screen.moveTo(entry.row, kNamePromptColumn);
+        screen.writeLine(repeatChar(kNameBlankLength, 0));
+        tidyAfterLongName(screen, entry.row, rowAfterEntry);
+    }
+}
+
+}  // namespace
+
 void runLogon(Game& game) {
-    GameState& s = game.state;
-    do {
-        s.roundsToPlay = std::atof(game.keys.readLine().c_str());
-    } while (s.roundsToPlay < 1 || s.roundsToPlay > 25);
-    s.soundOff = (game.keys.waitKey() == "n" || game.state.soundOff == 1) ? 1 : 0;
-    s.name1 = game.keys.readLine();
-    s.name2 = game.keys.readLine();
-    game.keys.waitKey();
+    GameState& state = game.state;
+    TextScreen& screen = game.screen;
+
+    state.name1.clear();
+    state.name2.clear();
+    for (;;) {
+        drawForm(screen);
+        askRounds(game);
+        askSound(game);
+        screen.setColour(7, 0);
+        screen.moveTo(kNamesNoteRow, kNamesNoteColumn);
+        screen.writeLine(kNamesNote);
+        screen.setColour(15, 0);
+        state.name1 = askName(game, kPlayerOne);
+        state.name2 = askName(game, kPlayerTwo);
+        screen.setColour(14, 4);
+        screen.moveTo(kConfirmRow, kConfirmColumn);
+        screen.writeLine(kConfirm);
+        if (!isKey(game.keys.waitKey(), 'Q')) return;
+    }
 }
 
 }  // namespace lexibox

@@ -1,9 +1,143 @@
-#include "screens/screens.h"
+#include <cassert>
+#include <chrono>
+#include <string>
+#include <string_view>
 
-// A minimal version that does what the driver relies on, until the real screen lands.
+#include "screens/screens.h"
 
 namespace lexibox {
 
-void showTitle(Game& game) { game.state.helpAnswer = game.keys.waitKey(); }
+namespace {
+
+// The banners are kept here in their box-drawing glyphs so they can be read
+// as drawn; glyphOnScreen turns each glyph into its code page 437 code.
+constexpr std::string_view kBannerOne[] = {
+    " ╥         ╓──────┤  ╙─╖  ╓─╜ ",
+    " ║         ║           ╙╖╓╜   ",
+    " ║         ╟────┤       ║║    ",
+    " ║         ║           ╓╜╙╖   ",
+    " ╙──────┤  ╙──────┤  ╓─╜  ╙─╖ ",
+};
+constexpr std::string_view kBannerTwo[] = {
+    "  ───╥───   ╓─────────╖      ╓────────────╖   ╙──╖      ╓──╜  ",
+    "     ║      ║         ║      ║            ║      ╙──╖╓──╜     ",
+    "     ║      ╟─────────╨──╖   ║            ║         ║║        ",
+    "     ║      ║            ║   ║            ║      ╓──╜╙──╖     ",
+    "  ───╨───   ╙────────────╜   ╙────────────╜   ╓──╜      ╙──╖  ",
+};
+
+struct BannerLine {
+    int row;
+    int foreground;
+};
+constexpr int kBannerOneColumn = 25;
+constexpr BannerLine kBannerOneLines[] = {{2, 13}, {3, 13}, {4, 15}, {5, 13}, {6, 13}};
+constexpr int kBannerTwoColumn = 10;
+constexpr BannerLine kBannerTwoLines[] = {{8, 11}, {9, 11}, {10, 9}, {11, 11}, {12, 11}};
+constexpr int kBannerBackground = 0;
+
+constexpr int kVersionRow = 16, kVersionColumn = 31;
+constexpr std::string_view kVersionLine = " LEXIBOX  v1.0 ";
+
+constexpr int kCaptionColumn = 31;
+constexpr std::string_view kCaption = "W O R D   P U Z Z L E";
+constexpr int kSlideFirstRow = 1, kSlideLastRow = 14;
+// Fourteen steps of this make a glide of about half a second.
+constexpr auto kSlideStep = std::chrono::milliseconds(36);
+
+constexpr int kQuestionRow = 23, kQuestionColumn = 2, kAnswerColumn = 24;
+constexpr std::string_view kQuestion = " Instructions (Y/n)?: ";
+
+struct Glyph {
+    char32_t unicode;
+    int code;
+};
+constexpr Glyph kGlyphs[] = {
+    {U'─', 196}, {U'║', 186}, {U'╓', 214}, {U'╖', 183}, {U'╜', 189}, {U'╙', 211},
+    {U'╟', 199}, {U'╢', 182}, {U'┤', 180}, {U'╥', 210}, {U'╨', 208},
+};
+
+int glyphOnScreen(char32_t unicode) {
+    for (const Glyph& glyph : kGlyphs)
+        if (glyph.unicode == unicode) return glyph.code;
+    assert(unicode == U' ' && "a banner glyph without a code");
+    return 32;
+}
+
+// Decodes the banner's UTF-8 (blanks and three-byte box glyphs only).
+std::string bannerCodes(std::string_view line) {
+    std::string codes;
+    for (std::size_t i = 0; i < line.size();) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80) {
+            codes += static_cast<char>(glyphOnScreen(byte));
+            ++i;
+            continue;
+        }
+        assert((byte & 0xF0) == 0xE0 && i + 2 < line.size());
+        char32_t unicode = (static_cast<char32_t>(byte & 0x0F) << 12) |
+                           (static_cast<char32_t>(static_cast<unsigned char>(line[i + 1]) & 0x3F) << 6) |
+                           static_cast<char32_t>(static_cast<unsigned char>(line[i + 2]) & 0x3F);
+        codes += static_cast<char>(glyphOnScreen(unicode));
+        i += 3;
+    }
+    return codes;
+}
+
+template <std::size_t N>
+void drawBanner(TextScreen& screen, const std::string_view (&lines)[N], const BannerLine (&places)[N], int column) {
+    for (std::size_t i = 0; i < N; ++i) {
+        screen.setColour(places[i].foreground, kBannerBackground);
+        screen.moveTo(places[i].row, column);
+        screen.writeLine(bannerCodes(lines[i]));
+    }
+}
+
+std::string captionLine() {
+    std::string line(kColumns, ' ');
+    line.replace(kCaptionColumn - 1, kCaption.size(), kCaption);
+    return line;
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
+void showTitle(Game& game) {
+    TextScreen& screen = game.screen;
+
+    screen.setPages(1, 1);
+    screen.clearScreen();
+    drawBanner(screen, kBannerOne, kBannerOneLines, kBannerOneColumn);
+    drawBanner(screen, kBannerTwo, kBannerTwoLines, kBannerTwoColumn);
+    screen.setColour(11, 4);
+    screen.moveTo(kVersionRow, kVersionColumn);
+    screen.writeLine(kVersionLine);
+
+    // Page 1 keeps the finished title; each step copies it to page 0 and draws
+    // the bar there, so the bar moves without ever touching the banners.
+    const std::string caption = captionLine();
+    for (int row = kSlideFirstRow; row <= kSlideLastRow; ++row) {
+        screen.copyPage(1, 0);
+        screen.setPages(0, 0);
+        screen.setColour(14, 4);
+        screen.moveTo(row, 1);
+        screen.writeLine(caption);
+        game.console.pause(kSlideStep);
+        screen.setPages(1, 1);
+    }
+    screen.setPages(0, 0);
+
+    screen.setColour(12, 0);
+    screen.moveTo(kQuestionRow, kQuestionColumn);
+    screen.writeLine(kQuestion);
+    game.state.helpAnswer = game.keys.waitKey();
+    screen.moveTo(kQuestionRow, kAnswerColumn);
+    screen.writeLine(upperCase(game.state.helpAnswer));
+}
 
 }  // namespace lexibox
