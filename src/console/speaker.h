@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/devices.h"
+#include "console/tune.h"
 
 namespace lexibox {
 
@@ -31,11 +32,8 @@ private:
     AudioOut& audio_;
     Clock& clock_;
     Nanos soundEnd_{0};
-    // Tune state that lasts from one tune to the next.
-    int tempo_ = 120;
-    int noteLength_ = 4;
-    int octave_ = 4;
-    double articulation_ = 7.0 / 8.0;
+    // Tempo, length, octave and articulation last from one tune to the next.
+    TuneState tuneState_;
 };
 
 }  // namespace lexibox
