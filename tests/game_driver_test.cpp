@@ -190,12 +190,13 @@ TEST_F(GameDriverTest, EscapeAtTheMenuEndsTheGameAtOnceForEitherPlayer) {
     script.roll(2, 3).letter("C");  // player 1 keeps the turn
     script.roll(2, 2).dismiss();    // doubles: player 2 is up
     script.escape();
-    test.keys.type("R");  // never read
+    script.roll(6, 5);  // never played
 
     ASSERT_TRUE(script.run());
     EXPECT_EQ(state().currentPlayer, 2);
     EXPECT_EQ(state().score1, 50);
-    EXPECT_EQ(test.keys.pending(), 1u);
+    EXPECT_EQ(state().score2, 0);
+    EXPECT_EQ(state().diceTotal, 40);
 }
 
 TEST_F(GameDriverTest, AnAnswerMustMatchBlanksIncludedButNotCase) {
@@ -214,11 +215,11 @@ TEST_F(GameDriverTest, AnAnswerMustMatchBlanksIncludedButNotCase) {
 TEST_F(GameDriverTest, AnAnswerWithADigitEndsOnlyByAWordGuess) {
     test.writePuzzleFile("Film,A small robot,R2D2\r\n");
     script.title("n").logon("1", "n").pick();
-    script.roll(1, 2).letter("R").roll(1, 2).letter("D");  // every letter found, still open
+    script.roll(1, 2).letter("R").roll(2, 4).letter("D");  // every letter found, still open
     script.guess("r2d2").dismiss();
 
     ASSERT_TRUE(script.run());
-    EXPECT_EQ(state().lettersRevealed, 3);
+    EXPECT_EQ(state().lettersRevealed, 2);
     EXPECT_EQ(state().puzzleSolved, 0);
     EXPECT_EQ(state().score1, 30 + 60 + 100);
 }
@@ -248,7 +249,7 @@ TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     EXPECT_TRUE(test.keys.empty());
     EXPECT_EQ(state().name1, "Cleo");
     EXPECT_EQ(state().name2, "Dan");
-    EXPECT_EQ(testing::rowCodes(test.screen, 0, 10, 20, 36), "ERROR!  'kestro.one' file  missing");
+    EXPECT_EQ(testing::rowCodes(test.screen, 0, 10, 20, 34), "ERROR!  'kestro.one' file  missing");
     EXPECT_FALSE(std::filesystem::exists(test.folder / "kestro.one"));
 }
 
