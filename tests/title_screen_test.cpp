@@ -93,8 +93,9 @@ TEST_F(TitleScreenTest, BannersUseOnlyTheLineGlyphsInTheirRowsColumnsAndColours)
             if (cell.code != 32) ++drawn;
         }
         EXPECT_GT(drawn, 0);
-        // The line ends where its width says: the cell after it is the cleared page.
-        if (lastColumn < kColumns) EXPECT_EQ(cellAt(title, banner.row, lastColumn + 1).attribute, 0x07);
+        // The line is exactly as wide as its banner: the cells beside it are the cleared page.
+        EXPECT_EQ(cellAt(title, banner.row, banner.firstColumn - 1).attribute, 0x07);
+        EXPECT_EQ(cellAt(title, banner.row, lastColumn + 1).attribute, 0x07);
     }
 
     EXPECT_EQ(rowCodes(title, 16, 31, 15), " LEXIBOX  v1.0 ");
