@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace lexibox {
+
+// The glyph a PC shows for a character code, as a Unicode character. Codes 0
+// and 32 are both blank; the control codes 1-31 and 127 have their pictures
+// (a smiling face, a heart, a house), so no code ever reaches a terminal as a
+// control character.
+char32_t cp437ToUnicode(std::uint8_t code);
+
+// The code whose glyph is `character`, when code page 437 has one.
+std::optional<std::uint8_t> unicodeToCp437(char32_t character);
+
+// Which of the four arms of a box-drawing glyph are there, for terminals that
+// can only draw single lines. Nothing for codes that are not box drawing.
+struct BoxArms {
+    bool up = false, down = false, left = false, right = false;
+};
+std::optional<BoxArms> boxArms(std::uint8_t code);
+
+// A plain ASCII stand-in for a glyph, for terminals without Unicode: the
+// letter under an accent, a similar sign, or '?'.
+char asciiFallback(std::uint8_t code);
+
+}  // namespace lexibox

@@ -1,0 +1,134 @@
+#include "platform/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace lexibox {
+
+namespace {
+
+constexpr int kRate = 48000;
+// 10 ms a buffer: short enough that a tone starts promptly, and a whole number
+// of milliseconds, which SDL's file-writing driver paces itself by.
+constexpr int kBufferSamples = 480;
+constexpr std::int16_t kAmplitude = 6000;
+
+void discardLog(void*, int, SDL_LogPriority, const char*) {}
+
+void fillCallback(void* user, Uint8* stream, int length) {
+    static_cast<SdlAudio*>(user)->fill(reinterpret_cast<std::int16_t*>(stream), length / 2);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::open(Clock& clock) {
+    SDL_LogSetOutputFunction(discardLog, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = fillCallback;
+    // The object must exist before the device starts calling back into it.
+    std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, 0, kRate));
+    wanted.userdata = audio.get();
+    SDL_AudioSpec obtained{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    audio->device_ = device;
+    SDL_PauseAudioDevice(device, 0);
+    return audio;
+}
+
+SdlAudio::SdlAudio(Clock& clock, std::uint32_t device, int rate) : clock_(clock), device_(device), rate_(rate) {}
+
+SdlAudio::~SdlAudio() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+std::int64_t SdlAudio::toSamples(Nanos time) const {
+    // Rounded to the nearest sample, in whole numbers so that equal times give
+    // equal samples wherever they come from.
+    __int128 scaled = static_cast<__int128>(time.count()) * rate_;
+    constexpr __int128 kBillion = 1'000'000'000;
+    __int128 rounded = scaled >= 0 ? (scaled + kBillion / 2) / kBillion : -((-scaled + kBillion / 2) / kBillion);
+    return static_cast<std::int64_t>(rounded);
+}
+
+void SdlAudio::play(const ToneSegment& segment) {
+    if (segment.end <= segment.start) return;
+    Nanos now = clock_.now();
+    std::lock_guard lock(mutex_);
+    bool idle = queue_.empty() && generated_ >= lastEndSample_;
+    // The stream and the clock are tied together afresh whenever the stream
+    // has fallen silent, so a tone asked for now starts with the next buffer.
+    // Within a run of abutting tones the tie holds, so they stay gapless.
+    if (!anchored_ || (idle && segment.start != lastEndTime_)) {
+        originTime_ = std::min(now, segment.start);
+        originSample_ = generated_;
+        anchored_ = true;
+    }
+    std::int64_t start = originSample_ + toSamples(segment.start - originTime_);
+    std::int64_t end = originSample_ + toSamples(segment.end - originTime_);
+    lastEndTime_ = segment.end;
+    lastEndSample_ = end;
+    // A start the stream has already passed is cut, never moved.
+    start = std::max(start, generated_);
+    if (end > start) queue_.push_back(Segment{segment.frequency, start, end});
+}
+
+void SdlAudio::fill(std::int16_t* samples, int count) {
+    std::memset(samples, 0, static_cast<std::size_t>(count) * sizeof(std::int16_t));
+    std::lock_guard lock(mutex_);
+    std::int64_t first = generated_;
+    std::int64_t last = first + count;
+    while (!queue_.empty()) {
+        const Segment& segment = queue_.front();
+        if (segment.end <= first) {
+            queue_.pop_front();
+            continue;
+        }
+        if (segment.start >= last) break;
+        std::int64_t from = std::max(first, segment.start);
+        std::int64_t to = std::min(last, segment.end);
+        double halfPeriodsPerSample = 2.0 * segment.frequency / rate_;
+        for (std::int64_t position = from; position < to; ++position) {
+            // Each tone starts at the top of its wave.
+            auto halfPeriod = static_cast<std::int64_t>(std::floor((position - segment.start) * halfPeriodsPerSample));
+            samples[position - first] = (halfPeriod % 2 == 0) ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+        }
+        if (segment.end > last) break;
+        queue_.pop_front();
+    }
+    generated_ = last;
+}
+
+void SdlAudio::waitUntilPlayed() {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty() && generated_ >= lastEndSample_) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::unique_ptr<AudioOut> openAudio(Clock& clock) {
+    if (auto audio = SdlAudio::open(clock)) return audio;
+    return std::make_unique<SilentAudio>();
+}
+
+}  // namespace lexibox

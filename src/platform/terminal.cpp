@@ -1,0 +1,700 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+#include "console/text_screen.h"
+#include "platform/cp437.h"
+
+// curses.h defines macros with everyday names (timeout, erase, clear), so it
+// comes after every other header.
+#include <curses.h>
+#include <term.h>
+
+namespace lexibox {
+
+namespace {
+
+constexpr int kBreakCode = 3;      // Ctrl-C, which the keyboard turns into the end of the program
+constexpr int kSuspendCode = 26;   // Ctrl-Z
+constexpr int kEscapeDelayMs = 25;
+constexpr int kMinimumRows = kRows - 1;  // row 25 only ever holds background
+
+// Palette entries of the standard 256-colour table nearest to the PC colours.
+// The cube and grey ramp are the same on every terminal, unlike entries 0-15,
+// so the game does not take on the colours of the terminal's theme.
+constexpr std::array<short, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
+                                               240, 63, 83, 87, 203, 207, 227, 231};
+// PC colour numbers count blue, green, red; ANSI ones red, green, blue.
+constexpr std::array<short, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+enum class ColourMode { Mono, Eight, Sixteen, Full };
+
+// What a fatal signal's handler needs to give the terminal back. Everything is
+// prepared beforehand, since the handler may only make plain system calls.
+struct Restore {
+    char reset[1024] = {};
+    std::size_t resetLength = 0;
+    char cursorReset[64] = {};
+    std::size_t cursorResetLength = 0;
+    termios modes{};
+    bool haveModes = false;
+    int savedError = -1;
+};
+Restore restore;
+volatile sig_atomic_t terminalOwned = 0;
+volatile sig_atomic_t cursorStyled = 0;
+volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t continued = 0;
+
+constexpr std::array<int, 8> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+void writeAll(int descriptor, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(descriptor, bytes, length);
+        if (written <= 0) return;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void giveBackFromHandler() {
+    if (!terminalOwned) return;
+    terminalOwned = 0;
+    if (cursorStyled) writeAll(STDOUT_FILENO, restore.cursorReset, restore.cursorResetLength);
+    writeAll(STDOUT_FILENO, restore.reset, restore.resetLength);
+    if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &restore.modes);
+    if (restore.savedError >= 0) dup2(restore.savedError, STDERR_FILENO);
+}
+
+extern "C" void onFatalSignal(int signal) {
+    giveBackFromHandler();
+    // The handler was installed with SA_RESETHAND, so this ends the program
+    // with the signal's own default action (a core dump for a crash).
+    raise(signal);
+}
+
+extern "C" void onStopSignal(int) { stopRequested = 1; }
+extern "C" void onContinueSignal(int) { continued = 1; }
+
+// A terminfo string with its padding marks taken out, for writing directly.
+std::string capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    std::string text;
+    for (const char* at = value; *at != '\0'; ++at) {
+        if (at[0] == '$' && at[1] == '<') {
+            const char* close = std::strchr(at, '>');
+            if (close != nullptr) {
+                at = close;
+                continue;
+            }
+        }
+        text += *at;
+    }
+    return text;
+}
+
+void copyInto(char* target, std::size_t capacity, std::size_t& length, const std::string& text) {
+    length = std::min(text.size(), capacity);
+    std::memcpy(target, text.data(), length);
+}
+
+struct CursorState {
+    bool visible = false;
+    bool insert = false;
+    int row = 1;
+    int column = 1;
+    bool operator==(const CursorState&) const = default;
+};
+
+// Scan codes of the terminal's extended keys.
+int scanCodeOf(int keyCode) {
+    if (keyCode >= KEY_F(1) && keyCode <= KEY_F(10)) return scan::F1 + (keyCode - KEY_F(1));
+    switch (keyCode) {
+        case KEY_F(11): return scan::F11;
+        case KEY_F(12): return scan::F12;
+        case KEY_HOME: case KEY_A1: case KEY_FIND: return scan::Home;
+        case KEY_UP: return scan::Up;
+        case KEY_PPAGE: case KEY_A3: return scan::PageUp;
+        case KEY_LEFT: return scan::Left;
+        case KEY_B2: return 76;  // keypad 5
+        case KEY_RIGHT: return scan::Right;
+        case KEY_END: case KEY_C1: case KEY_SELECT: return scan::End;
+        case KEY_DOWN: return scan::Down;
+        case KEY_NPAGE: case KEY_C3: return scan::PageDown;
+        case KEY_IC: return scan::Insert;
+        case KEY_DC: return scan::Delete;
+        case KEY_BTAB: return 15;  // Shift-Tab
+        default: break;
+    }
+    // Cursor keys with Shift, Ctrl or Alt held come as terminfo's extended
+    // names such as kLFT5; the key under the modifier is what counts here.
+    const char* name = keyname(keyCode);
+    if (name == nullptr) return 0;
+    std::string_view base(name);
+    while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.remove_suffix(1);
+    static constexpr std::pair<std::string_view, int> kNamed[] = {
+        {"kUP", scan::Up},     {"kDN", scan::Down},       {"kLFT", scan::Left},   {"kRIT", scan::Right},
+        {"kHOM", scan::Home},  {"kEND", scan::End},       {"kIC", scan::Insert},  {"kDC", scan::Delete},
+        {"kPRV", scan::PageUp}, {"kNXT", scan::PageDown},
+    };
+    for (const auto& [keyName, code] : kNamed) {
+        if (base == keyName) return code;
+    }
+    return 0;
+}
+
+// Sequences that terminals send for the editing keys, bound whenever the
+// terminal's description does not know them already: tmux and the Linux
+// console send \e[1~ and \e[4~ for Home and End, rxvt \e[7~ and \e[8~, and
+// several terminals use the other cursor-key mode from the one described.
+constexpr std::pair<const char*, int> kExtraSequences[] = {
+    {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME},
+    {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},
+    {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},   {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+    {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+    {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},  {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+    {"\x1bOP", KEY_F(1)},  {"\x1bOQ", KEY_F(2)},  {"\x1bOR", KEY_F(3)},  {"\x1bOS", KEY_F(4)},
+    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+    {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
+    {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
+    {"\x1b[[A", KEY_F(1)}, {"\x1b[[B", KEY_F(2)}, {"\x1b[[C", KEY_F(3)}, {"\x1b[[D", KEY_F(4)},
+    {"\x1b[[E", KEY_F(5)},
+};
+
+}  // namespace
+
+class Terminal::Impl {
+public:
+    Impl();
+    ~Impl() { giveBack(); }
+
+    void present(const TextScreen& screen);
+    void ringBell();
+    void collect(std::deque<PcKey>& buffer, Nanos wait);
+    void giveBack();
+
+private:
+    struct Look {
+        attr_t attributes = A_NORMAL;
+        short pair = 0;
+        bool blank = false;
+    };
+
+    void installSignalHandlers();
+    void restoreSignalHandlers();
+    void chooseColours();
+    void prepareGlyphs();
+    void prepareRestore();
+    Look lookOf(const Cell& cell) const;
+    void putCell(int y, int x, const Cell& cell);
+    chtype fallbackGlyph(std::uint8_t code) const;
+    void placeCursor(const CursorState& cursor);
+    bool ensureRoom();
+    void showTooSmall();
+    bool breakPending() const;
+    bool readEvent(int milliseconds);
+    void takeCharacter(wint_t character);
+    void takeKeyCode(int keyCode);
+    void serviceSignals();
+    void suspend();
+    void redrawIfNeeded();
+    void resetCursorStyle();
+
+    SCREEN* screen_ = nullptr;
+    bool active_ = false;
+    bool unicode_ = false;
+    ColourMode colourMode_ = ColourMode::Mono;
+    std::array<bool, 256> drawable_{};
+    std::string cursorStyle_;  // terminfo Ss, when the terminal has it
+    int cursorShape_ = -1;
+    int visibility_ = -1;
+    int inputWait_ = -2;
+
+    Page last_{};
+    bool redrawAll_ = true;
+    bool tooSmall_ = false;
+    std::uint64_t lastChange_ = 0;
+    CursorState lastCursor_{};
+    const TextScreen* lastScreen_ = nullptr;
+    int originRow_ = 0;
+    int originColumn_ = 0;
+    int shownRows_ = kRows;
+
+    std::deque<PcKey> pending_;
+    std::array<struct sigaction, kFatalSignals.size()> previousFatal_{};
+    struct sigaction previousStop_ {};
+    struct sigaction previousContinue_ {};
+};
+
+Terminal::Impl::Impl() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw TerminalUnavailable("standard input and output must be a terminal");
+    }
+    std::setlocale(LC_CTYPE, "");
+    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
+
+    // Libraries (the sound system above all) print warnings on standard error,
+    // which is the game's screen; they go nowhere until the terminal is given back.
+    std::fflush(stderr);
+    restore.savedError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+        dup2(quiet, STDERR_FILENO);
+        close(quiet);
+    }
+
+    // Handlers go in before curses starts, so that it keeps its own out of the way.
+    installSignalHandlers();
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        restoreSignalHandlers();
+        if (restore.savedError >= 0) {
+            dup2(restore.savedError, STDERR_FILENO);
+            close(restore.savedError);
+            restore.savedError = -1;
+        }
+        const char* type = std::getenv("TERM");
+        throw TerminalUnavailable(std::string("cannot use the terminal type \"") + (type ? type : "") + "\"");
+    }
+    active_ = true;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMs);
+    // Curses would otherwise cut a refresh short whenever a key is waiting, and
+    // keys typed ahead must never leave a half-drawn screen.
+    typeahead(-1);
+    visibility_ = curs_set(0) == ERR ? -1 : 0;
+    for (const auto& [sequence, code] : kExtraSequences) {
+        if (key_defined(sequence) == 0) define_key(sequence, code);
+    }
+    chooseColours();
+    prepareGlyphs();
+    cursorStyle_ = capability("Ss");
+    prepareRestore();
+    terminalOwned = 1;
+}
+
+void Terminal::Impl::installSignalHandlers() {
+    struct sigaction fatal {};
+    fatal.sa_handler = onFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &fatal, &previousFatal_[i]);
+
+    struct sigaction flag {};
+    sigemptyset(&flag.sa_mask);
+    flag.sa_flags = SA_RESTART;
+    flag.sa_handler = onStopSignal;
+    sigaction(SIGTSTP, &flag, &previousStop_);
+    flag.sa_handler = onContinueSignal;
+    sigaction(SIGCONT, &flag, &previousContinue_);
+}
+
+void Terminal::Impl::restoreSignalHandlers() {
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &previousFatal_[i], nullptr);
+    sigaction(SIGTSTP, &previousStop_, nullptr);
+    sigaction(SIGCONT, &previousContinue_, nullptr);
+}
+
+void Terminal::Impl::chooseColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 256 && COLOR_PAIRS > 128) {
+        colourMode_ = ColourMode::Full;
+    } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
+        colourMode_ = ColourMode::Sixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        colourMode_ = ColourMode::Eight;
+    } else {
+        return;
+    }
+    auto index = [this](int colour) -> short {
+        if (colourMode_ == ColourMode::Full) return kPalette256[colour];
+        return static_cast<short>(kAnsi[colour & 7] + (colour & 8));
+    };
+    if (colourMode_ == ColourMode::Eight) {
+        // Pair 0 is the terminal's own default and cannot be set, so black on
+        // black has no pair: lookOf draws it as a blank in another black pair.
+        for (int background = 0; background < 8; ++background) {
+            for (int foreground = 0; foreground < 8; ++foreground) {
+                int pair = foreground + 8 * background;
+                if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[foreground], kAnsi[background]);
+            }
+        }
+        return;
+    }
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+            init_pair(static_cast<short>(1 + foreground + 16 * background), index(foreground), index(background));
+        }
+    }
+}
+
+void Terminal::Impl::prepareGlyphs() {
+    for (int code = 0; code < 256; ++code) {
+        wchar_t glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        bool printable = wcwidth(glyph) == 1;
+        if (printable && !unicode_) {
+            // In a single-byte locale, only glyphs the locale can encode.
+            char bytes[MB_LEN_MAX];
+            std::mbstate_t state{};
+            printable = std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
+        }
+        drawable_[code] = printable;
+    }
+}
+
+void Terminal::Impl::prepareRestore() {
+    // A signal may land in the middle of an escape sequence curses is writing;
+    // CAN ends that sequence before ours begin.
+    std::string reset = "\x18";
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) reset += capability(name);
+    copyInto(restore.reset, sizeof restore.reset, restore.resetLength, reset);
+    copyInto(restore.cursorReset, sizeof restore.cursorReset, restore.cursorResetLength, capability("Se"));
+}
+
+Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
+    int foreground = cell.foreground();
+    int background = cell.background();
+    Look look;
+    if (cell.blink()) look.attributes |= A_BLINK;
+    switch (colourMode_) {
+        case ColourMode::Full:
+        case ColourMode::Sixteen:
+            look.pair = static_cast<short>(1 + foreground + 16 * background);
+            break;
+        case ColourMode::Eight:
+            if (foreground >= 8) look.attributes |= A_BOLD;
+            look.pair = static_cast<short>((foreground & 7) + 8 * background);
+            if (look.pair == 0) {
+                // Black on black, or dark grey on black shown in light grey.
+                look.pair = 7;
+                look.blank = foreground == 0;
+            }
+            break;
+        case ColourMode::Mono:
+            if (foreground >= 8) look.attributes |= A_BOLD;
+            if (background != 0) look.attributes |= A_REVERSE;
+            look.blank = (foreground & 7) == background && foreground < 8;
+            break;
+    }
+    return look;
+}
+
+chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
+    if (auto arms = boxArms(code)) {
+        int bits = (arms->up ? 1 : 0) | (arms->down ? 2 : 0) | (arms->left ? 4 : 0) | (arms->right ? 8 : 0);
+        switch (bits) {
+            case 3: return ACS_VLINE;
+            case 12: return ACS_HLINE;
+            case 7: return ACS_RTEE;
+            case 11: return ACS_LTEE;
+            case 14: return ACS_TTEE;
+            case 13: return ACS_BTEE;
+            case 15: return ACS_PLUS;
+            case 10: return ACS_ULCORNER;
+            case 6: return ACS_URCORNER;
+            case 9: return ACS_LLCORNER;
+            case 5: return ACS_LRCORNER;
+            default: break;
+        }
+    }
+    switch (code) {
+        case 176: case 177: case 178: return ACS_CKBOARD;
+        case 219: case 220: case 221: case 222: case 223: case 254: return ACS_BLOCK;
+        case 4: return ACS_DIAMOND;
+        case 7: case 249: return ACS_BULLET;
+        case 16: case 26: return ACS_RARROW;
+        case 17: case 27: return ACS_LARROW;
+        case 24: case 30: return ACS_UARROW;
+        case 25: case 31: return ACS_DARROW;
+        case 156: return ACS_STERLING;
+        case 227: return ACS_PI;
+        case 241: return ACS_PLMINUS;
+        case 242: return ACS_GEQUAL;
+        case 243: return ACS_LEQUAL;
+        case 248: return ACS_DEGREE;
+        default: return static_cast<unsigned char>(asciiFallback(code));
+    }
+}
+
+void Terminal::Impl::putCell(int y, int x, const Cell& cell) {
+    Look look = lookOf(cell);
+    std::uint8_t code = look.blank ? 32 : cell.code;
+    if (drawable_[code]) {
+        wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(code)), L'\0'};
+        cchar_t glyph;
+        setcchar(&glyph, text, look.attributes, look.pair, nullptr);
+        mvwadd_wch(stdscr, y, x, &glyph);
+    } else {
+        mvwaddch(stdscr, y, x, fallbackGlyph(code) | look.attributes | COLOR_PAIR(look.pair));
+    }
+}
+
+void Terminal::Impl::resetCursorStyle() {
+    if (cursorStyled && restore.cursorResetLength > 0) putp(std::string(restore.cursorReset, restore.cursorResetLength).c_str());
+    cursorStyled = 0;
+    cursorShape_ = -1;
+}
+
+void Terminal::Impl::placeCursor(const CursorState& cursor) {
+    bool onView = cursor.visible && cursor.row <= shownRows_;
+    int wanted = 0;
+    if (onView) {
+        // Overwrite shows an underline, insert a block, as on the PC; without
+        // cursor styles, the terminal's normal and very visible cursors.
+        if (!cursorStyle_.empty()) {
+            int shape = cursor.insert ? 1 : 3;
+            if (shape != cursorShape_) {
+                putp(tiparm(cursorStyle_.c_str(), shape));
+                cursorShape_ = shape;
+                cursorStyled = 1;
+            }
+            wanted = 1;
+        } else {
+            wanted = cursor.insert ? 2 : 1;
+        }
+        wmove(stdscr, originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1);
+    }
+    if (wanted != visibility_ && visibility_ != -1) {
+        int previous = curs_set(wanted);
+        if (previous == ERR && wanted == 2) curs_set(1);
+        visibility_ = wanted;
+    }
+}
+
+bool Terminal::Impl::breakPending() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const PcKey& key) { return !key.extended && key.code == kBreakCode; });
+}
+
+void Terminal::Impl::showTooSmall() {
+    wbkgdset(stdscr, ' ');
+    werase(stdscr);
+    std::string notice[] = {
+        "LEXIBOX needs a window of 80 columns by 24 rows.",
+        "This one is " + std::to_string(COLS) + " by " + std::to_string(LINES) + ": please enlarge it.",
+    };
+    int top = std::max(0, LINES / 2 - 1);
+    for (int i = 0; i < 2; ++i) {
+        int width = static_cast<int>(notice[i].size());
+        mvwaddnstr(stdscr, top + i, std::max(0, (COLS - width) / 2), notice[i].c_str(), COLS);
+    }
+    if (visibility_ != -1) {
+        curs_set(0);
+        visibility_ = 0;
+    }
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+bool Terminal::Impl::ensureRoom() {
+    while (COLS < kColumns || LINES < kMinimumRows) {
+        if (!tooSmall_) {
+            showTooSmall();
+            tooSmall_ = true;
+        }
+        // Ctrl-C still ends the game from a window too small to play in.
+        if (breakPending()) return false;
+        readEvent(200);
+        serviceSignals();
+    }
+    if (tooSmall_) {
+        tooSmall_ = false;
+        redrawAll_ = true;
+    }
+    return true;
+}
+
+void Terminal::Impl::present(const TextScreen& screen) {
+    if (!active_) return;
+    lastScreen_ = &screen;
+    serviceSignals();
+    CursorState cursor{screen.cursorVisible(), screen.cursorInsertShape(), screen.cursorRow(), screen.cursorRawColumn()};
+    if (!redrawAll_ && !tooSmall_ && screen.changeCount() == lastChange_ && cursor == lastCursor_) return;
+    if (!ensureRoom()) return;
+
+    shownRows_ = LINES >= kRows ? kRows : kMinimumRows;
+    originRow_ = (LINES - shownRows_) / 2;
+    originColumn_ = (COLS - kColumns) / 2;
+    bool all = redrawAll_;
+    if (all) {
+        // The margins of a larger window are PC black too.
+        wbkgdset(stdscr, ' ' | COLOR_PAIR(lookOf(Cell{32, 0x07}).pair));
+        werase(stdscr);
+        clearok(curscr, TRUE);
+    }
+    const Page& page = screen.shown();
+    for (int row = 0; row < shownRows_; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            std::size_t index = static_cast<std::size_t>(row * kColumns + column);
+            const Cell& cell = page[index];
+            if (all || !(cell == last_[index])) {
+                putCell(originRow_ + row, originColumn_ + column, cell);
+                last_[index] = cell;
+            }
+        }
+    }
+    placeCursor(cursor);
+    wnoutrefresh(stdscr);
+    doupdate();
+    lastChange_ = screen.changeCount();
+    lastCursor_ = cursor;
+    redrawAll_ = false;
+}
+
+void Terminal::Impl::ringBell() {
+    if (active_) beep();
+}
+
+void Terminal::Impl::takeCharacter(wint_t character) {
+    int code = 0;
+    if (character == 8 || character == 127) {
+        code = 8;
+    } else if (character == 10) {
+        code = 13;
+    } else if (character == kSuspendCode) {
+        suspend();
+        return;
+    } else if (character > 0 && character < 128) {
+        code = static_cast<int>(character);
+    } else if (character >= 128) {
+        auto pc = unicodeToCp437(static_cast<char32_t>(character));
+        if (!pc || *pc < 128) return;  // only the code page's own letters and signs
+        code = *pc;
+    }
+    if (code != 0) pending_.push_back(PcKey{code, false});
+}
+
+void Terminal::Impl::takeKeyCode(int keyCode) {
+    switch (keyCode) {
+        case KEY_RESIZE:
+            // Everything is drawn again at the new size; a notice that is still
+            // needed is drawn again too, with the new size in it.
+            redrawAll_ = true;
+            tooSmall_ = false;
+            return;
+        case KEY_BACKSPACE: pending_.push_back(PcKey{8, false}); return;
+        case KEY_ENTER: pending_.push_back(PcKey{13, false}); return;
+        default: break;
+    }
+    if (int scanCode = scanCodeOf(keyCode); scanCode != 0) pending_.push_back(PcKey{scanCode, true});
+}
+
+bool Terminal::Impl::readEvent(int milliseconds) {
+    if (milliseconds != inputWait_) {
+        wtimeout(stdscr, milliseconds);
+        inputWait_ = milliseconds;
+    }
+    wint_t character = 0;
+    int kind = wget_wch(stdscr, &character);
+    if (kind == ERR) return false;
+    if (kind == KEY_CODE_YES) {
+        takeKeyCode(static_cast<int>(character));
+    } else {
+        takeCharacter(character);
+    }
+    return true;
+}
+
+void Terminal::Impl::suspend() {
+    resetCursorStyle();
+    endwin();
+    terminalOwned = 0;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    // Stops here until the shell continues the game. Without job control (an
+    // orphaned process group) the signal is dropped and the game goes on.
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    terminalOwned = 1;
+    continued = 0;
+    redrawAll_ = true;
+}
+
+void Terminal::Impl::serviceSignals() {
+    if (stopRequested) {
+        stopRequested = 0;
+        suspend();
+    }
+    if (continued) {
+        // Someone else may have had the terminal meanwhile.
+        continued = 0;
+        reset_prog_mode();
+        redrawAll_ = true;
+    }
+}
+
+void Terminal::Impl::redrawIfNeeded() {
+    if ((redrawAll_ || tooSmall_) && lastScreen_ != nullptr) present(*lastScreen_);
+}
+
+void Terminal::Impl::collect(std::deque<PcKey>& buffer, Nanos wait) {
+    if (!active_) return;
+    serviceSignals();
+    while (readEvent(0)) {
+    }
+    if (pending_.empty() && wait > Nanos{0}) {
+        auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+        int limit = static_cast<int>(std::min<long long>(milliseconds, 60'000));
+        if (readEvent(limit)) {
+            while (readEvent(0)) {
+            }
+        }
+    }
+    serviceSignals();
+    redrawIfNeeded();
+    while (!pending_.empty()) {
+        buffer.push_back(pending_.front());
+        pending_.pop_front();
+    }
+}
+
+void Terminal::Impl::giveBack() {
+    if (!active_) return;
+    active_ = false;
+    resetCursorStyle();
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    terminalOwned = 0;
+    restoreSignalHandlers();
+    if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &restore.modes);
+    if (restore.savedError >= 0) {
+        dup2(restore.savedError, STDERR_FILENO);
+        close(restore.savedError);
+        restore.savedError = -1;
+    }
+}
+
+Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
+Terminal::~Terminal() = default;
+
+void Terminal::present(const TextScreen& screen) { impl_->present(screen); }
+void Terminal::ringBell() { impl_->ringBell(); }
+void Terminal::collect(std::deque<PcKey>& buffer, Nanos timeout) { impl_->collect(buffer, timeout); }
+void Terminal::giveBack() { impl_->giveBack(); }
+
+}  // namespace lexibox

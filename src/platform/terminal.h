@@ -1,0 +1,42 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <stdexcept>
+
+#include "console/devices.h"
+
+namespace lexibox {
+
+// Raised when the program cannot have the terminal: standard input or output is
+// not one, or its type is unknown. The message is one line for the player.
+struct TerminalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The real console: the page on view carried to the terminal through ncursesw,
+// and the terminal's keys decoded into PC keys. While it exists the program owns
+// the terminal (raw keys, hidden cursor, its own colours, library chatter on
+// standard error silenced); destroying it, or any fatal signal, gives the
+// terminal back as it was. Only one can exist at a time.
+class Terminal final : public Display, public KeySource {
+public:
+    Terminal();
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void present(const TextScreen& screen) override;
+    void ringBell() override;
+    void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+
+    // Gives the terminal back now; later calls do nothing.
+    void giveBack();
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lexibox
