@@ -117,8 +117,8 @@ std::string pictureOf(const Page& page) {
     return picture;
 }
 
-// The second round of five, a few turns in: three letters found, and the
-// first player about to choose a command.
+// The second round of five, a few turns in: the first player has rolled a 3
+// and a 4 three times, found three letters, and is about to choose a command.
 void playSampleRound(Game& game) {
     GameState& state = game.state;
     state.puzzleFileName = "kestro.one";
@@ -128,7 +128,7 @@ void playSampleRound(Game& game) {
     state.soundOff = 1;
     state.name1 = "Margot";
     state.name2 = "Tobias";
-    state.score1 = 910;
+    state.score1 = 350;
     state.score2 = 340;
 
     resetPuzzleState(state);
@@ -137,10 +137,12 @@ void playSampleRound(Game& game) {
     state.answer = "THE TOWER OF LONDON";
     drawBoard(game);
 
-    for (int guess = 0; guess < 3; ++guess) {
+    for (int turn = 0; turn < 3; ++turn) {
+        state.doublesRolled = 0;
         drawTurnStatus(game);
-        state.diceTotal = 70;
+        playerUpTurn(game);
         guessLetter(game);
+        state.score1 += state.letterHits * state.diceTotal;
     }
     drawTurnStatus(game);
     playerUpTurn(game);
@@ -153,10 +155,11 @@ int main() {
         StillClock clock;
         NoDisplay display;
         NoAudio audio;
-        // The letters O, N and T, then G at the command menu so that it returns.
-        TypedKeys keys("ontG");
+        // Roll and name O, roll and name N, roll and name T; then G, so that
+        // the last command menu returns.
+        TypedKeys keys("RoRnRtG");
         Console console(display, keys, audio, clock);
-        ScriptedRandom random;
+        ScriptedRandom random({pickValue(3, 6), pickValue(4, 6)});
         Game game(console, random);
         playSampleRound(game);
         std::fputs(pictureOf(game.screen.shown()).c_str(), stdout);
