@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DigitBlankAndAt", [](ScriptedKeys& k) { k.type("1 @B"); }, "B", 3},
         KeyCase{"EnterAndEsc", [](ScriptedKeys& k) { k.key(13).key(27).type("B"); }, "B", 2},
         KeyCase{"AboveCode122", [](ScriptedKeys& k) { k.type("{~").key(200).type("B"); }, "B", 3},
-        KeyCase{"FunctionAndCursorKeys", [](ScriptedKeys& k) { k.extended(scan::F1).extended(scan::Left).type("B"); },
-                "B", 2},
+        KeyCase{"FunctionAndCursorKeys",
+                [](ScriptedKeys& k) { k.extended(scan::F1).extended(scan::Left).type("B"); }, "B", 2},
         KeyCase{"GuessedBeforeInEitherCase", [](ScriptedKeys& k) { k.type("eEB"); }, "B", 2},
         KeyCase{"OpeningBracket", [](ScriptedKeys& k) { k.type("["); }, "[", 0},
         KeyCase{"GraveAccent", [](ScriptedKeys& k) { k.type("`"); }, "`", 0}),
@@ -166,7 +166,8 @@ TEST_F(LetterGuessTest, KeysAfterTheTwentySixthAreStoredNowhere) {
     EXPECT_EQ(state.letterHits, 2);
     EXPECT_EQ(state.lettersRevealed, 4);
     EXPECT_EQ(devices.display.bells(), 0);
-    for (int slot = 1; slot <= 26; ++slot) EXPECT_EQ(state.guessedLetters[slot], std::string(1, earlier[slot - 1]));
+    for (int slot = 1; slot <= 26; ++slot)
+        EXPECT_EQ(state.guessedLetters[slot], std::string(1, earlier[slot - 1])) << slot;
 }
 
 }  // namespace
