@@ -32,7 +32,10 @@ page="$prefix/$mandir/man6/lexibox.6"
 cmp -s "$puzzles" "$source/data/kestro.one" || fail "$datadir/lexibox/kestro.one is not the bundled puzzle file"
 cmp -s "$page" "$source/doc/lexibox.6" || fail "$mandir/man6/lexibox.6 is not the manual page"
 
-# The page must render cleanly both ways a reader meets it.
+# The page must render cleanly both ways a reader meets it. A fixed locale
+# keeps the renderers from complaining about the one they were started in, and
+# man's sandbox is left out for containers that forbid it.
+export LC_ALL=C.UTF-8 MAN_DISABLE_SECCOMP=1
 groff_warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$groff_warnings" ] || fail "groff warns about the manual page: $groff_warnings"
 if command -v man >/dev/null 2>&1; then
