@@ -253,6 +253,29 @@ TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     EXPECT_FALSE(std::filesystem::exists(test.folder / "kestro.one"));
 }
 
+// A wrong guess leaves no piece of its field behind, also where the field of a
+// long answer reaches past the panel's middle.
+TEST_F(GameDriverTest, AWrongGuessErasesTheWholeFieldOfALongAnswer) {
+    const std::string answer = "THE QUICK BROWN FOX JUMPS OVER THE LAZY SLEEPY DOG";  // 50 characters
+    test.writePuzzleFile("Phrases,Every letter," + answer + "\r\n");
+    script.title("n").logon("1", "n").pick();
+    script.guess("WRONG").dismiss();
+    script.escape();
+
+    ASSERT_TRUE(script.run());
+    const Page& board = test.screen.page(0);
+    for (int column = 1; column <= kColumns; ++column) {
+        std::uint8_t code = testing::cellAt(board, 16, column).code;
+        EXPECT_NE(code, '[') << "column " << column;
+        EXPECT_NE(code, ']') << "column " << column;
+        EXPECT_NE(code, '-') << "column " << column;
+    }
+    EXPECT_EQ(testing::cellAt(board, 16, 13).background(), 7);  // the grey board left of the panel
+    EXPECT_EQ(testing::cellAt(board, 16, 17).background(), 4);  // the red panel
+    EXPECT_EQ(testing::cellAt(board, 16, 65).code, 219);         // the panel's shadow
+    EXPECT_EQ(testing::cellAt(board, 16, 65).foreground(), 8);
+}
+
 // Only N or n at the instructions question skips the help pages.
 TEST(GameDriverHelpQuestionTest, OnlyNSkipsTheHelpPages) {
     struct Case {

@@ -1,8 +1,9 @@
 #include "core/game_driver.h"
 
-#include <cctype>
+#include <algorithm>
 
 #include "puzzles/puzzle_file.h"
+#include "screens/answer_row.h"
 #include "screens/screens.h"
 
 namespace lexibox {
@@ -23,6 +24,26 @@ void addToScore(GameState& state, int amount) {
 }
 
 enum class TurnOutcome { GoesOn, RoundEnds };
+
+// The erase of a wrong guess's field covers the red panel from column 21 to 64,
+// which holds the whole field for answers of up to 34 characters. A longer
+// answer's field reaches further; those cells get back the look the board gave
+// them: red panel, its shadow, or the grey background.
+void eraseWideGuessField(TextScreen& screen, const GameState& state) {
+    constexpr int kFieldRow = 16, kErasedFirst = 21, kErasedLast = 64;
+    constexpr int kPanelFirst = 16, kPanelLast = 64, kShadowLast = 66;
+    int offset = answerOffset(static_cast<int>(state.answer.size()));
+    int first = std::max(1, offset - 1);
+    int last = std::min(kColumns, offset + static_cast<int>(state.answer.size()) + 2);
+    for (int column = first; column <= last; ++column) {
+        if (column >= kErasedFirst && column <= kErasedLast) continue;
+        bool panel = column >= kPanelFirst && column <= kPanelLast;
+        bool shadow = column > kPanelLast && column <= kShadowLast;
+        screen.setColour(shadow ? 8 : 0, shadow ? 0 : (panel ? 4 : 7));
+        screen.moveTo(kFieldRow, column);
+        screen.write(std::string(1, static_cast<char>(shadow ? 219 : 0)));
+    }
+}
 
 TurnOutcome playTurn(Game& game) {
     GameState& state = game.state;
@@ -61,6 +82,7 @@ TurnOutcome playTurn(Game& game) {
         screen.writeLine(repeatChar(35, 0));
         screen.moveTo(16, 21);
         screen.writeLine(repeatChar(44, 0));
+        eraseWideGuessField(screen, state);
         return TurnOutcome::GoesOn;
     }
 
