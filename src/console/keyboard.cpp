@@ -17,6 +17,15 @@ constexpr int kBreakKey = 3;  // Ctrl-C
 // How long a poll that finds nothing gives the processor away.
 constexpr Nanos kPollRest = std::chrono::milliseconds(4);
 constexpr Nanos kWaitSlice = std::chrono::milliseconds(500);
+
+// The line-entry field.
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kBackspace = 8;
+constexpr std::size_t kLongestEntry = 255;
+constexpr std::string_view kRedoMessage = "Redo from start";
+// Rows 1-24 scroll up when a line end passes row 24; row 25 never moves.
+constexpr int kScrollRows = 24;
 }  // namespace
 
 Keyboard::Keyboard(TextScreen& screen, Display& display, KeySource& source, Clock& clock, Speaker& speaker)
@@ -62,14 +71,6 @@ void Keyboard::waitKeyFor(int seconds) {
 }
 
 namespace {
-
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kBackspace = 8;
-constexpr std::size_t kLongestEntry = 255;
-constexpr std::string_view kRedoMessage = "Redo from start";
-// Rows 1-24 scroll up when a line end passes row 24; row 25 never moves.
-constexpr int kScrollRows = 24;
 
 // F1-F10 plain, shifted, with Ctrl and with Alt, then F11 and F12 in the same four forms.
 bool isFunctionKey(int scanCode) {
