@@ -1,0 +1,147 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace lexibox::testing {
+
+using namespace std::chrono_literals;
+
+// Bytes an xterm sends for the keys the game knows, in the cursor-key mode
+// that curses switches on (application mode).
+namespace keys {
+inline constexpr std::string_view F1 = "\x1bOP", F2 = "\x1bOQ", F10 = "\x1b[21~", F11 = "\x1b[23~", F12 = "\x1b[24~";
+inline constexpr std::string_view Up = "\x1bOA", Down = "\x1bOB", Right = "\x1bOC", Left = "\x1bOD";
+inline constexpr std::string_view Home = "\x1bOH", End = "\x1bOF";
+inline constexpr std::string_view Insert = "\x1b[2~", Delete = "\x1b[3~", PageUp = "\x1b[5~", PageDown = "\x1b[6~";
+inline constexpr std::string_view Enter = "\r", Escape = "\x1b", Tab = "\t";
+inline constexpr std::string_view Backspace = "\x7f", ControlH = "\x08", ControlC = "\x03", ControlZ = "\x1a";
+}  // namespace keys
+
+// One cell of the emulated terminal, read back in the game's own terms.
+struct ScreenCell {
+    char32_t character = U' ';
+    int code = 32;        // its code page 437 code, or -1 when the page has none
+    int foreground = -1;  // PC colour number 0-15, or -1 for the terminal's default
+    int background = -1;  // PC colour number, or -1 for the terminal's default
+    bool bold = false;
+    bool blink = false;
+};
+
+struct CursorView {
+    int row = 1;     // counted from 1, as the game counts
+    int column = 1;
+    bool visible = true;
+    int shape = 0;   // 1 block, 2 underline, 3 bar (libvterm's numbering)
+};
+
+// What the terminal reports only as it happens: bells and cursor properties.
+struct TerminalEvents {
+    int bells = 0;
+    bool cursorVisible = true;
+    int cursorShape = 1;
+};
+
+struct SessionOptions {
+    std::vector<std::string> arguments;  // the program first
+    std::string terminalType = "xterm-256color";
+    int rows = 25;
+    int columns = 80;
+    // Added to (or replacing) the test's own environment; TERM and LANG are set
+    // from terminalType and C.UTF-8 unless given here.
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::filesystem::path workingDirectory;  // empty: the test's own
+};
+
+// A program running in a pseudo-terminal whose output drives a libvterm screen,
+// so a test can type at it as a terminal would and read the screen back cell
+// by cell with colours.
+class VtermSession {
+public:
+    explicit VtermSession(SessionOptions options);
+    ~VtermSession();
+    VtermSession(const VtermSession&) = delete;
+    VtermSession& operator=(const VtermSession&) = delete;
+
+    void send(std::string_view bytes);
+    // Reads whatever the program has written, waiting up to `wait` for the first byte.
+    void pump(std::chrono::milliseconds wait = 0ms);
+    // Pumps until the condition holds; false when the time runs out first.
+    bool waitFor(const std::function<bool(const VtermSession&)>& condition, std::chrono::milliseconds timeout = 5s);
+    bool waitForText(std::string_view utf8, std::chrono::milliseconds timeout = 5s);
+    // Pumps until the program has written nothing for `quiet`.
+    void settle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds timeout = 5s);
+
+    // Rows and columns counted from 1.
+    ScreenCell cell(int row, int column) const;
+    std::string rowText(int row) const;  // UTF-8, trailing blanks kept
+    std::string screenText() const;      // all rows, one line each
+    bool contains(std::string_view utf8) const;
+    CursorView cursor() const;
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    int bells() const { return events_.bells; }
+
+    void resize(int rows, int columns);
+    std::size_t bytesReceived() const { return bytesReceived_; }
+    void resetByteCount() { bytesReceived_ = 0; }
+
+    pid_t pid() const { return pid_; }
+    void signal(int number);
+    bool running();
+    // The wait status once the program has ended (waits up to `timeout`).
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = 5s);
+    const rusage& usage() const { return usage_; }
+
+    // The pseudo-terminal's modes as the program found them, and as they are now.
+    const termios& initialModes() const { return initialModes_; }
+    termios currentModes() const;
+
+    static int pcColourOfIndex(int paletteIndex);
+
+private:
+    void feed(const char* bytes, std::size_t length);
+    void reap(bool block);
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    rusage usage_{};
+    termios initialModes_{};
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    int rows_;
+    int columns_;
+    TerminalEvents events_;
+    std::size_t bytesReceived_ = 0;
+};
+
+// True when the two sets of terminal modes agree in every flag and control character.
+bool sameModes(const termios& a, const termios& b);
+std::string describeModes(const termios& modes);
+
+// A program run with no terminal at all: standard input from /dev/null and the
+// two outputs captured.
+struct CapturedRun {
+    int status = -1;  // the wait status
+    std::string output;
+    std::string errors;
+};
+CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments);
+
+}  // namespace lexibox::testing
