@@ -26,7 +26,8 @@ constexpr double kHighBase = 450, kLowBase = 350;
 constexpr double kHighTicks = 1, kLowTicks = 0.5;
 constexpr int kFiguresPerCharacter = 2;
 constexpr std::string_view kTune = "t255l2cl4ccl2e";
-// Without the tones, a brief pause per character keeps the letter-by-letter pace.
+// A brief pause per character keeps the letter-by-letter pace when there are
+// no tones to set it, and one more closes the reveal either way.
 constexpr auto kQuietPause = std::chrono::milliseconds(4);
 
 void drawScore(TextScreen& screen, const PlayerPlace& place, int score) {
