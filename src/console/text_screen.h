@@ -96,6 +96,8 @@ private:
 };
 
 std::string repeatChar(int count, int code);
+// Letters a to z become A to Z; every other code stays as it is.
+std::string upperCase(std::string text);
 std::string formatNumber(double number);
 MoneyText formatMoney(double number, std::string_view pattern);
 

@@ -10,12 +10,6 @@ namespace lexibox {
 
 namespace {
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 void addToScore(GameState& state, int amount) {
     if (state.currentPlayer == 1)
         state.score1 += amount;

@@ -66,7 +66,7 @@ constexpr HelpLine kPageThreeText[] = {
     {8, "one line of three fields separated by commas: the category, the hint and the"},
     {9, "answer, for example"},
     {11, "    Animal,It has a trunk and big ears,Elephant"},
-    {13, "Every line must end with CR LF (DOS line ends). A field that holds a comma"},
+    {13, "Lines may end with CR LF or with LF alone. A field that holds a comma"},
     {14, "must be put in double quotes. Use only letters and blanks in the answer, at"},
     {15, "most 40 characters, and keep the category and the hint to 65 characters"},
     {16, "each. A file may hold up to 1000 puzzles."},

@@ -23,12 +23,6 @@ constexpr int kHighestKey = 122;
 constexpr double kHitFrequency = 650;
 constexpr double kHitTicks = 3;
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 void askForLetter(TextScreen& screen, int diceTotal) {
     screen.setColour(14, 4);
     screen.moveTo(kPriceRow, kPriceLabelColumn);

@@ -54,10 +54,6 @@ constexpr int kNameBlankLength = 65;
 constexpr int kConfirmRow = 21, kConfirmColumn = 3;
 constexpr std::string_view kConfirm = " Press 'Q' to Re-Enter or any other key to continue... ";
 
-bool isKey(const std::string& key, char upperCaseLetter) {
-    return key.size() == 1 && (key[0] == upperCaseLetter || key[0] == upperCaseLetter - 'A' + 'a');
-}
-
 void drawForm(TextScreen& screen) {
     screen.setColour(0, 0);
     screen.clearScreen();
@@ -97,7 +93,7 @@ void askSound(Game& game) {
     screen.setColour(11, 0);
     screen.moveTo(kSoundRow, kSoundPromptColumn);
     screen.writeLine(kSoundPrompt);
-    if (isKey(game.keys.waitKey(), 'N')) {
+    if (upperCase(game.keys.waitKey()) == "N") {
         game.state.soundOff = 1;
         screen.moveTo(kSoundRow, kSoundOffColumn);
         screen.setColour(14, 0);
@@ -173,7 +169,7 @@ void runLogon(Game& game) {
         screen.setColour(14, 4);
         screen.moveTo(kConfirmRow, kConfirmColumn);
         screen.writeLine(kConfirm);
-        if (!isKey(game.keys.waitKey(), 'Q')) return;
+        if (upperCase(game.keys.waitKey()) != "Q") return;
     }
 }
 

@@ -85,10 +85,6 @@ void drawCommandList(TextScreen& screen, int firstRow) {
     screen.writeLine(" [ESC]= Quit ");
 }
 
-bool isKey(const std::string& key, char capital) {
-    return key.size() == 1 && (key[0] == capital || key[0] == capital - 'A' + 'a');
-}
-
 }  // namespace
 
 void playerUpTurn(Game& game) {
@@ -103,11 +99,11 @@ void playerUpTurn(Game& game) {
     for (;;) {
         state.commandKey = game.keys.pollKey();
         drawCommandList(screen, topRowOf(state.currentPlayer));
-        if (isKey(state.commandKey, 'R')) {
+        if (upperCase(state.commandKey) == "R") {
             rollDice(game);
             return;
         }
-        if (isKey(state.commandKey, 'G')) return;
+        if (upperCase(state.commandKey) == "G") return;
         if (state.commandKey == std::string(1, static_cast<char>(kEscape))) endProgram();
     }
 }

@@ -99,12 +99,6 @@ std::string captionLine() {
     return line;
 }
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 void showTitle(Game& game) {

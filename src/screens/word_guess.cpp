@@ -18,12 +18,6 @@ constexpr int kCommandWidth = 13;
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // Writes the part of `text` that falls on the page when its first character
 // belongs at `column`; an answer too long for the page has its field cut at the edges.
 void writeLineOnPage(TextScreen& screen, int row, int column, std::string_view text) {
