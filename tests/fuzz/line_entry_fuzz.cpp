@@ -1,10 +1,12 @@
-// Types arbitrary keys into the line-entry field: every byte is a key, and a
+// Types arbitrary keys into the line-entry field, and reads each entry as
+// the log-on reads its number of rounds: every byte is a key, and a
 // byte 0xFF makes the next byte an extended key's scan code.
 #include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "screens/number_entry.h"
 #include "support/fake_devices.h"
 
 using namespace lexibox;
@@ -34,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (line.size() > 255) __builtin_trap();
             DataField field = parseDataField(line);
             (void)field;
+            // The log-on reads the rounds from the entered text.
+            volatile double rounds = leadingNumber(line);
+            (void)rounds;
         }
     } catch (const testing::KeysExhausted&) {
     } catch (const ProgramEnd&) {
