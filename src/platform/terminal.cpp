@@ -221,6 +221,7 @@ private:
     std::array<bool, 256> drawable_{};
     std::string cursorStyle_;  // terminfo Ss, when the terminal has it
     int cursorShape_ = -1;
+    int wantedShape_ = -1;
     int visibility_ = -1;
     int inputWait_ = -2;
 
@@ -277,7 +278,6 @@ Terminal::Impl::Impl() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
     set_escdelay(kEscapeDelayMs);
     // Curses would otherwise cut a refresh short whenever a key is waiting, and
     // keys typed ahead must never leave a half-drawn screen.
@@ -450,9 +450,10 @@ void Terminal::Impl::putCell(int y, int x, const Cell& cell) {
 }
 
 void Terminal::Impl::resetCursorStyle() {
-    if (cursorStyled && restore.cursorResetLength > 0) putp(std::string(restore.cursorReset, restore.cursorResetLength).c_str());
+    if (cursorStyled) writeAll(STDOUT_FILENO, restore.cursorReset, restore.cursorResetLength);
     cursorStyled = 0;
     cursorShape_ = -1;
+    wantedShape_ = -1;
 }
 
 void Terminal::Impl::placeCursor(const CursorState& cursor) {
@@ -462,12 +463,7 @@ void Terminal::Impl::placeCursor(const CursorState& cursor) {
         // Overwrite shows an underline, insert a block, as on the PC; without
         // cursor styles, the terminal's normal and very visible cursors.
         if (!cursorStyle_.empty()) {
-            int shape = cursor.insert ? 1 : 3;
-            if (shape != cursorShape_) {
-                putp(tiparm(cursorStyle_.c_str(), shape));
-                cursorShape_ = shape;
-                cursorStyled = 1;
-            }
+            wantedShape_ = cursor.insert ? 1 : 3;
             wanted = 1;
         } else {
             wanted = cursor.insert ? 2 : 1;
@@ -557,6 +553,14 @@ void Terminal::Impl::present(const TextScreen& screen) {
     placeCursor(cursor);
     wnoutrefresh(stdscr);
     doupdate();
+    // Curses has no notion of cursor shapes; the style goes straight to the
+    // terminal once curses has written out everything before it.
+    if (wantedShape_ != cursorShape_ && wantedShape_ > 0) {
+        std::string style = tiparm(cursorStyle_.c_str(), wantedShape_);
+        writeAll(STDOUT_FILENO, style.data(), style.size());
+        cursorShape_ = wantedShape_;
+        cursorStyled = 1;
+    }
     lastChange_ = screen.changeCount();
     lastCursor_ = cursor;
     redrawAll_ = false;

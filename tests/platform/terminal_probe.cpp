@@ -10,6 +10,7 @@
 //   cursor   the line-entry cursor at row 5, column 10; i switches its shape
 //   bench    f changes every cell, t changes ten
 //   keys     nothing but the key report (the default)
+// The printable keys are also collected, in order, on row 21.
 // In every mode b rings the bell.
 
 #include <cstdio>
@@ -100,6 +101,7 @@ int probe(const std::string& mode) {
         screen.write("READY");
     }
 
+    std::string typed;
     for (int count = 1;; ) {
         std::string key = console.keys.pollKey();
         if (key.empty()) continue;
@@ -127,6 +129,11 @@ int probe(const std::string& mode) {
             continue;
         }
         report(screen, count++, key);
+        if (key.size() == 1 && key[0] >= 32 && key[0] < 127) {
+            typed += key;
+            screen.moveTo(21, 1);
+            screen.write(typed.substr(typed.size() > 60 ? typed.size() - 60 : 0));
+        }
     }
 }
 

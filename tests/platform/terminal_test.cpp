@@ -1,0 +1,379 @@
+// The real terminal end to end: the terminal probe (and the game itself) run in
+// a pseudo-terminal, typed at as a terminal types, read back through libvterm.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/vterm_session.h"
+
+namespace lexibox {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CapturedRun;
+using testing::describeModes;
+using testing::runWithoutTerminal;
+using testing::sameModes;
+using testing::SessionOptions;
+using testing::VtermSession;
+namespace keys = testing::keys;
+
+constexpr int kReportRow = 20;
+constexpr int kTypedRow = 21;
+
+SessionOptions probeOptions(const std::string& mode, const std::string& terminalType = "xterm-256color") {
+    SessionOptions options;
+    options.arguments = {LEXIBOX_TERMINAL_PROBE, mode};
+    options.terminalType = terminalType;
+    return options;
+}
+
+// A probe that has drawn its first screen.
+class Probe {
+public:
+    explicit Probe(SessionOptions options) : session(std::move(options)) {
+        started = session.waitForText("READY");
+        session.settle();
+    }
+    explicit Probe(const std::string& mode, const std::string& terminalType = "xterm-256color")
+        : Probe(probeOptions(mode, terminalType)) {}
+
+    // Sends a key and waits for the probe to report it; the codes pollKey gave.
+    std::string press(std::string_view bytes) {
+        ++reported;
+        session.send(bytes);
+        std::string marker = "KEY " + std::to_string(reported) + ":";
+        if (!session.waitForText(marker, 3s)) return "(no report)";
+        session.settle(50ms);
+        std::string row = session.rowText(kReportRow);
+        auto from = row.find(marker) + marker.size();
+        auto to = row.find_last_not_of(' ');
+        return to == std::string::npos || to < from ? "" : row.substr(from + 1, to - from);
+    }
+
+    VtermSession session;
+    bool started = false;
+    int reported = 0;
+};
+
+TEST(TerminalGlyphs, EveryCodeShowsItsCodePageGlyph) {
+    Probe probe("glyphs");
+    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    for (int code = 0; code < 256; ++code) {
+        auto cell = probe.session.cell(1 + code / 32, 1 + (code % 32) * 2);
+        EXPECT_EQ(cell.character, cp437ToUnicode(static_cast<std::uint8_t>(code))) << "code " << code;
+        // The column between two codes stays blank: nothing was taken as a
+        // control character that moved the cursor or erased.
+        EXPECT_EQ(probe.session.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
+    }
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(probe.session.cell(9, column).character, U' ');
+}
+
+TEST(TerminalGlyphs, TableHoldsTheKnownGlyphs) {
+    struct Case {
+        int code;
+        char32_t glyph;
+    };
+    const Case cases[] = {{0, U' '},       {1, U'\u263A'},  {3, U'\u2665'},  {10, U'\u25D9'}, {13, U'\u266A'},
+                          {27, U'\u2190'}, {32, U' '},      {65, U'A'},      {127, U'\u2302'}, {130, U'\u00E9'},
+                          {174, U'\u00AB'}, {179, U'\u2502'}, {186, U'\u2551'}, {201, U'\u2554'}, {205, U'\u2550'},
+                          {219, U'\u2588'}, {223, U'\u2580'}, {225, U'\u00DF'}, {254, U'\u25A0'}, {255, U'\u00A0'}};
+    for (const Case& test : cases) {
+        EXPECT_EQ(cp437ToUnicode(static_cast<std::uint8_t>(test.code)), test.glyph) << "code " << test.code;
+        EXPECT_EQ(unicodeToCp437(test.glyph), test.code == 0 ? 32 : test.code) << "code " << test.code;
+    }
+    EXPECT_FALSE(unicodeToCp437(U'\u20AC').has_value());  // the euro sign is not on the page
+}
+
+// Each kind of terminal shows every fg/bg/blink combination as set; the only
+// approximations are those an 8-colour terminal forces.
+class TerminalColours : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
+    std::string type = GetParam();
+    bool eightColours = type == "xterm";
+    Probe probe("colours", type);
+    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 32; ++foreground) {
+            SCOPED_TRACE("foreground " + std::to_string(foreground) + " background " + std::to_string(background));
+            auto cell = probe.session.cell(1 + background, 1 + foreground * 2);
+            int colour = foreground % 16;
+            EXPECT_EQ(cell.blink, foreground >= 16);
+            EXPECT_EQ(cell.background, background);
+            if (!eightColours) {
+                EXPECT_EQ(cell.character, U'X');
+                EXPECT_EQ(cell.foreground, colour);
+                EXPECT_FALSE(cell.bold);
+                continue;
+            }
+            if (colour == 0 && background == 0) {
+                EXPECT_EQ(cell.character, U' ');  // invisible anyway
+            } else if (colour == 8 && background == 0) {
+                EXPECT_EQ(cell.character, U'X');
+                EXPECT_EQ(cell.foreground, 7);
+            } else {
+                EXPECT_EQ(cell.character, U'X');
+                EXPECT_EQ(cell.foreground, colour & 7);
+                EXPECT_EQ(cell.bold, colour >= 8);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalColours, ::testing::Values("xterm-256color", "tmux-256color", "xterm"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& character : name) {
+                                 if (character == '-') character = '_';
+                             }
+                             return name;
+                         });
+
+TEST(TerminalPages, SwitchAndCopyShowAtOnce) {
+    Probe probe("pages");
+    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    EXPECT_TRUE(probe.session.contains("PAGE ZERO"));
+    EXPECT_FALSE(probe.session.contains("PAGE ONE"));
+
+    probe.session.send("s");
+    ASSERT_TRUE(probe.session.waitForText("PAGE ONE")) << probe.session.screenText();
+    EXPECT_FALSE(probe.session.contains("PAGE ZERO"));
+    EXPECT_EQ(probe.session.cell(3, 5).foreground, 14);
+    EXPECT_EQ(probe.session.cell(1, 1).background, 1);
+
+    probe.session.send("c");
+    ASSERT_TRUE(probe.session.waitForText("KEY 2:")) << probe.session.screenText();
+    EXPECT_TRUE(probe.session.contains("PAGE ONE"));
+    EXPECT_EQ(probe.session.cell(25, 80).background, 1);
+}
+
+TEST(TerminalKeys, KeysReachPollKeyAsPcCodes) {
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"F1", keys::F1, "0 59"},
+        {"F2", keys::F2, "0 60"},
+        {"F10", keys::F10, "0 68"},
+        {"F11", keys::F11, "0 133"},
+        {"F12", keys::F12, "0 134"},
+        {"Up", keys::Up, "0 72"},
+        {"Down", keys::Down, "0 80"},
+        {"Left", keys::Left, "0 75"},
+        {"Right", keys::Right, "0 77"},
+        {"Home", keys::Home, "0 71"},
+        {"End", keys::End, "0 79"},
+        {"PageUp", keys::PageUp, "0 73"},
+        {"PageDown", keys::PageDown, "0 81"},
+        {"Insert", keys::Insert, "0 82"},
+        {"Delete", keys::Delete, "0 83"},
+        {"Up in normal cursor mode", "\x1b[A", "0 72"},
+        {"Home as tmux sends it", "\x1b[1~", "0 71"},
+        {"End as tmux sends it", "\x1b[4~", "0 79"},
+        {"Home as rxvt sends it", "\x1b[7~", "0 71"},
+        {"F1 as the Linux console sends it", "\x1b[[A", "0 59"},
+        {"Ctrl-Left", "\x1b[1;5D", "0 75"},
+        {"Backspace as DEL", keys::Backspace, "8"},
+        {"Backspace as Ctrl-H", keys::ControlH, "8"},
+        {"Enter", keys::Enter, "13"},
+        {"Tab", keys::Tab, "9"},
+        {"Ctrl-A", "\x01", "1"},
+        {"a letter", "g", "103"},
+        {"a UTF-8 letter of the code page", "\xC3\xA9", "130"},
+        {"a UTF-8 box glyph", "\xE2\x95\x90", "205"},
+        {"Esc", keys::Escape, "27"},
+    };
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    for (const Case& test : cases) EXPECT_EQ(probe.press(test.bytes), test.codes) << test.name;
+}
+
+TEST(TerminalKeys, KeysTypedAheadArriveInOrder) {
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    probe.session.send(std::string("abc") + std::string(keys::Up) + "d");
+    ASSERT_TRUE(probe.session.waitForText("KEY 5: 100")) << probe.session.screenText();
+    EXPECT_NE(probe.session.rowText(kTypedRow).find("abcd"), std::string::npos) << probe.session.screenText();
+}
+
+TEST(TerminalKeys, CharactersOutsideTheCodePageAreDropped) {
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    EXPECT_EQ(probe.press("\xE2\x82\xAC" "x"), "120");  // the euro sign, then x
+}
+
+TEST(TerminalKeys, CtrlZIsNotDeliveredAndTheGameGoesOn) {
+    // Under the test there is no job control, so the suspension is a give-back
+    // and an immediate redraw.
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    EXPECT_EQ(probe.press(std::string(keys::ControlZ) + "x"), "120");
+    EXPECT_TRUE(probe.session.contains("READY"));
+}
+
+TEST(TerminalCursor, HiddenWhileDrawingShownWithItsShapeForLineEntry) {
+    {
+        Probe probe("keys");
+        ASSERT_TRUE(probe.started);
+        EXPECT_FALSE(probe.session.cursor().visible);
+    }
+    VtermSession session(probeOptions("cursor"));
+    ASSERT_TRUE(session.waitFor([](const VtermSession& s) { return s.cursor().visible; })) << session.screenText();
+    session.settle();
+    EXPECT_EQ(session.cursor().row, 5);
+    EXPECT_EQ(session.cursor().column, 10);
+    int overwriteShape = session.cursor().shape;
+
+    session.send("i");
+    ASSERT_TRUE(session.waitFor([](const VtermSession& s) { return s.cursor().column == 20; }));
+    session.settle();
+    EXPECT_EQ(session.cursor().row, 5);
+    EXPECT_TRUE(session.cursor().visible);
+    EXPECT_NE(session.cursor().shape, overwriteShape);
+}
+
+TEST(TerminalBell, BeepRingsTheTerminalBell) {
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    int before = probe.session.bells();
+    probe.press("b");
+    EXPECT_EQ(probe.session.bells(), before + 1);
+}
+
+TEST(TerminalSize, LargerWindowCentresThePage) {
+    SessionOptions options = probeOptions("keys");
+    options.rows = 31;
+    options.columns = 100;
+    Probe probe(options);
+    ASSERT_TRUE(probe.started);
+    // 31 rows leave 6 spare, 3 above; 100 columns leave 20, 10 to the left.
+    EXPECT_EQ(probe.session.rowText(3 + 12).substr(10, 5), "READY");
+}
+
+TEST(TerminalSize, TwentyFourRowsShowRowsOneTo24) {
+    SessionOptions options = probeOptions("keys");
+    options.rows = 24;
+    Probe probe(options);
+    ASSERT_TRUE(probe.started);
+    EXPECT_EQ(probe.session.rowText(12).substr(0, 5), "READY");
+}
+
+TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    probe.session.resize(20, 60);
+    ASSERT_TRUE(probe.session.waitForText("needs a window")) << probe.session.screenText();
+    probe.session.send("x");
+    probe.session.settle();
+    EXPECT_TRUE(probe.session.contains("needs a window"));
+
+    probe.session.resize(22, 70);  // still too small: the notice follows the size
+    ASSERT_TRUE(probe.session.waitForText("70 by 22")) << probe.session.screenText();
+
+    probe.session.resize(27, 90);
+    ASSERT_TRUE(probe.session.waitForText("KEY 1: 120")) << probe.session.screenText();
+    EXPECT_FALSE(probe.session.contains("needs a window"));
+    EXPECT_EQ(probe.session.rowText(1 + 12).substr(5, 5), "READY") << probe.session.screenText();
+}
+
+// However the program ends, the terminal's modes are as they were before, the
+// cursor is back and the game's screen is gone.
+struct Ending {
+    const char* name;
+    std::string_view keys;
+    int signal;      // sent when there are no keys
+    int exitSignal;  // 0: a normal exit with status 0
+};
+
+class TerminalEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(TerminalEnding, GivesTheTerminalBack) {
+    const Ending& ending = GetParam();
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    EXPECT_FALSE(sameModes(probe.session.initialModes(), probe.session.currentModes()));
+    if (!ending.keys.empty()) {
+        probe.session.send(ending.keys);
+    } else {
+        probe.session.signal(ending.signal);
+    }
+    auto status = probe.session.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    if (ending.exitSignal == 0) {
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    } else {
+        ASSERT_TRUE(WIFSIGNALED(*status));
+        EXPECT_EQ(WTERMSIG(*status), ending.exitSignal);
+    }
+    EXPECT_TRUE(sameModes(probe.session.initialModes(), probe.session.currentModes()))
+        << "before: " << describeModes(probe.session.initialModes())
+        << "\nafter:  " << describeModes(probe.session.currentModes());
+    EXPECT_TRUE(probe.session.cursor().visible);
+    EXPECT_FALSE(probe.session.contains("READY")) << probe.session.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
+                         ::testing::Values(Ending{"q", "q", 0, 0}, Ending{"CtrlC", keys::ControlC, 0, 0},
+                                           Ending{"SIGTERM", "", SIGTERM, SIGTERM},
+                                           Ending{"SIGHUP", "", SIGHUP, SIGHUP},
+                                           Ending{"SIGINT", "", SIGINT, SIGINT},
+                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameProgram, CtrlCEndsTheGameAndGivesTheTerminalBack) {
+    SessionOptions options;
+    options.arguments = {LEXIBOX_BINARY};
+    VtermSession session(options);
+    ASSERT_TRUE(session.waitFor([](const VtermSession& s) { return s.bytesReceived() > 200; }));
+    session.settle();
+    session.send(keys::ControlC);
+    auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(sameModes(session.initialModes(), session.currentModes()));
+}
+
+TEST(GameProgram, WithoutATerminalSaysSoInOneLineAndFails) {
+    CapturedRun run = runWithoutTerminal({LEXIBOX_BINARY});
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_EQ(run.output, "");
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_NE(run.errors.find("terminal"), std::string::npos) << run.errors;
+}
+
+TEST(GameProgram, HelpVersionAndUnknownArguments) {
+    struct Case {
+        const char* argument;
+        int status;
+        bool output;
+    };
+    const Case cases[] = {{"--help", 0, true}, {"--version", 0, true}, {"--colour", 2, false}, {"-h", 2, false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.argument);
+        CapturedRun run = runWithoutTerminal({LEXIBOX_BINARY, test.argument});
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), test.status);
+        if (test.output) {
+            EXPECT_NE(run.output.find("lexibox"), std::string::npos) << run.output;
+            EXPECT_EQ(run.errors, "");
+        } else {
+            EXPECT_EQ(run.output, "");
+            EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lexibox
