@@ -74,6 +74,29 @@ TEST(TerminalGlyphs, EveryCodeShowsItsCodePageGlyph) {
     for (int column = 1; column <= 80; ++column) EXPECT_EQ(probe.session.cell(9, column).character, U' ');
 }
 
+TEST(TerminalGlyphs, WithoutUnicodeTheGlyphsFallBackInPlace) {
+    SessionOptions options = probeOptions("glyphs");
+    options.environment = {{"LANG", "C"}};
+    Probe probe(options);
+    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    for (int code = 0; code < 256; ++code) {
+        auto cell = probe.session.cell(1 + code / 32, 1 + (code % 32) * 2);
+        EXPECT_GE(cell.character, U' ') << "code " << code;
+        EXPECT_EQ(probe.session.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
+    }
+    struct Case {
+        int code;
+        char32_t shown;
+    };
+    // Line drawing through the terminal's alternate character set, letters
+    // without their accents.
+    const Case cases[] = {{65, U'A'}, {130, U'e'}, {142, U'A'}, {205, U'\u2500'}, {186, U'\u2502'}, {201, U'\u250C'}};
+    for (const Case& test : cases) {
+        EXPECT_EQ(probe.session.cell(1 + test.code / 32, 1 + (test.code % 32) * 2).character, test.shown)
+            << "code " << test.code;
+    }
+}
+
 TEST(TerminalGlyphs, TableHoldsTheKnownGlyphs) {
     struct Case {
         int code;
