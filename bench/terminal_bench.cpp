@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/vterm_session.h"
+#include "platform/emulated_terminal.h"
 
 namespace {
 
@@ -32,45 +32,45 @@ double processorSeconds(pid_t pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-std::size_t bytesFor(VtermSession& session, const char* key) {
-    session.settle();
-    session.resetByteCount();
-    session.send(key);
-    session.settle();
-    return session.bytesReceived();
+std::size_t bytesFor(EmulatedTerminal& terminal, const char* key) {
+    terminal.settle();
+    terminal.resetByteCount();
+    terminal.send(key);
+    terminal.settle();
+    return terminal.bytesReceived();
 }
 
 }  // namespace
 
 int main() {
-    SessionOptions options;
+    TerminalOptions options;
     options.arguments = {LEXIBOX_TERMINAL_PROBE, "bench"};
-    VtermSession session(options);
-    if (!session.waitForText("READY")) {
+    EmulatedTerminal terminal(options);
+    if (!terminal.waitForText("READY")) {
         std::fprintf(stderr, "terminal_bench: the probe did not start\n");
         return 1;
     }
-    session.settle();
+    terminal.settle();
 
     constexpr auto kIdle = 10s;
-    double before = processorSeconds(session.pid());
+    double before = processorSeconds(terminal.pid());
     auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kIdle) session.pump(100ms);
-    double used = processorSeconds(session.pid()) - before;
+    while (std::chrono::steady_clock::now() - start < kIdle) terminal.pump(100ms);
+    double used = processorSeconds(terminal.pid()) - before;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("idle key poll: %.3f s of processor time in %.1f s (%.2f%% of one core)\n", used, wall,
                 100.0 * used / wall);
 
     constexpr int kRepeats = 5;
     std::size_t full = 0, small = 0;
-    for (int i = 0; i < kRepeats; ++i) full += bytesFor(session, "f");
-    for (int i = 0; i < kRepeats; ++i) small += bytesFor(session, "t");
+    for (int i = 0; i < kRepeats; ++i) full += bytesFor(terminal, "f");
+    for (int i = 0; i < kRepeats; ++i) small += bytesFor(terminal, "t");
     std::printf("full-screen change (2000 cells, new text and colours): %zu bytes\n", full / kRepeats);
     std::printf("ten-cell change: %zu bytes\n", small / kRepeats);
-    std::size_t nothing = bytesFor(session, "z");
+    std::size_t nothing = bytesFor(terminal, "z");
     std::printf("a key that changes only the key report line: %zu bytes\n", nothing);
 
-    session.send("q");
-    session.waitForExit();
+    terminal.send("q");
+    terminal.waitForExit();
     return 0;
 }

@@ -21,7 +21,7 @@ struct BoxArms {
 };
 std::optional<BoxArms> boxArms(std::uint8_t code);
 
-// A plain ASCII stand-in for a glyph, for terminals without Unicode: the
+// A plain ASCII look-alike of a glyph, for terminals without Unicode: the
 // letter under an accent, a similar sign, or '?'.
 char asciiFallback(std::uint8_t code);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/vterm_session.h"
+#include "platform/emulated_terminal.h"
 
 namespace lexibox {
 namespace {
@@ -19,15 +19,15 @@ using testing::CapturedRun;
 using testing::describeModes;
 using testing::runWithoutTerminal;
 using testing::sameModes;
-using testing::SessionOptions;
-using testing::VtermSession;
+using testing::TerminalOptions;
+using testing::EmulatedTerminal;
 namespace keys = testing::keys;
 
 constexpr int kReportRow = 20;
 constexpr int kTypedRow = 21;
 
-SessionOptions probeOptions(const std::string& mode, const std::string& terminalType = "xterm-256color") {
-    SessionOptions options;
+TerminalOptions probeOptions(const std::string& mode, const std::string& terminalType = "xterm-256color") {
+    TerminalOptions options;
     options.arguments = {LEXIBOX_TERMINAL_PROBE, mode};
     options.terminalType = terminalType;
     return options;
@@ -36,9 +36,9 @@ SessionOptions probeOptions(const std::string& mode, const std::string& terminal
 // A probe that has drawn its first screen.
 class Probe {
 public:
-    explicit Probe(SessionOptions options) : session(std::move(options)) {
-        started = session.waitForText("READY");
-        session.settle();
+    explicit Probe(TerminalOptions options) : terminal(std::move(options)) {
+        started = terminal.waitForText("READY");
+        terminal.settle();
     }
     explicit Probe(const std::string& mode, const std::string& terminalType = "xterm-256color")
         : Probe(probeOptions(mode, terminalType)) {}
@@ -46,43 +46,43 @@ public:
     // Sends a key and waits for the probe to report it; the codes pollKey gave.
     std::string press(std::string_view bytes) {
         ++reported;
-        session.send(bytes);
+        terminal.send(bytes);
         std::string marker = "KEY " + std::to_string(reported) + ":";
-        if (!session.waitForText(marker, 3s)) return "(no report)";
-        session.settle(50ms);
-        std::string row = session.rowText(kReportRow);
+        if (!terminal.waitForText(marker, 3s)) return "(no report)";
+        terminal.settle(50ms);
+        std::string row = terminal.rowText(kReportRow);
         auto from = row.find(marker) + marker.size();
         auto to = row.find_last_not_of(' ');
         return to == std::string::npos || to < from ? "" : row.substr(from + 1, to - from);
     }
 
-    VtermSession session;
+    EmulatedTerminal terminal;
     bool started = false;
     int reported = 0;
 };
 
 TEST(TerminalGlyphs, EveryCodeShowsItsCodePageGlyph) {
     Probe probe("glyphs");
-    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int code = 0; code < 256; ++code) {
-        auto cell = probe.session.cell(1 + code / 32, 1 + (code % 32) * 2);
+        auto cell = probe.terminal.cell(1 + code / 32, 1 + (code % 32) * 2);
         EXPECT_EQ(cell.character, cp437ToUnicode(static_cast<std::uint8_t>(code))) << "code " << code;
         // The column between two codes stays blank: nothing was taken as a
         // control character that moved the cursor or erased.
-        EXPECT_EQ(probe.session.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
+        EXPECT_EQ(probe.terminal.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
     }
-    for (int column = 1; column <= 80; ++column) EXPECT_EQ(probe.session.cell(9, column).character, U' ');
+    for (int column = 1; column <= 80; ++column) EXPECT_EQ(probe.terminal.cell(9, column).character, U' ');
 }
 
 TEST(TerminalGlyphs, WithoutUnicodeTheGlyphsFallBackInPlace) {
-    SessionOptions options = probeOptions("glyphs");
+    TerminalOptions options = probeOptions("glyphs");
     options.environment = {{"LANG", "C"}};
     Probe probe(options);
-    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int code = 0; code < 256; ++code) {
-        auto cell = probe.session.cell(1 + code / 32, 1 + (code % 32) * 2);
+        auto cell = probe.terminal.cell(1 + code / 32, 1 + (code % 32) * 2);
         EXPECT_GE(cell.character, U' ') << "code " << code;
-        EXPECT_EQ(probe.session.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
+        EXPECT_EQ(probe.terminal.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
     }
     struct Case {
         int code;
@@ -92,7 +92,7 @@ TEST(TerminalGlyphs, WithoutUnicodeTheGlyphsFallBackInPlace) {
     // without their accents.
     const Case cases[] = {{65, U'A'}, {130, U'e'}, {142, U'A'}, {205, U'\u2500'}, {186, U'\u2502'}, {201, U'\u250C'}};
     for (const Case& test : cases) {
-        EXPECT_EQ(probe.session.cell(1 + test.code / 32, 1 + (test.code % 32) * 2).character, test.shown)
+        EXPECT_EQ(probe.terminal.cell(1 + test.code / 32, 1 + (test.code % 32) * 2).character, test.shown)
             << "code " << test.code;
     }
 }
@@ -121,11 +121,11 @@ TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     std::string type = GetParam();
     bool eightColours = type == "xterm";
     Probe probe("colours", type);
-    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < 32; ++foreground) {
             SCOPED_TRACE("foreground " + std::to_string(foreground) + " background " + std::to_string(background));
-            auto cell = probe.session.cell(1 + background, 1 + foreground * 2);
+            auto cell = probe.terminal.cell(1 + background, 1 + foreground * 2);
             int colour = foreground % 16;
             EXPECT_EQ(cell.blink, foreground >= 16);
             EXPECT_EQ(cell.background, background);
@@ -160,20 +160,20 @@ INSTANTIATE_TEST_SUITE_P(Types, TerminalColours, ::testing::Values("xterm-256col
 
 TEST(TerminalPages, SwitchAndCopyShowAtOnce) {
     Probe probe("pages");
-    ASSERT_TRUE(probe.started) << probe.session.screenText();
-    EXPECT_TRUE(probe.session.contains("PAGE ZERO"));
-    EXPECT_FALSE(probe.session.contains("PAGE ONE"));
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    EXPECT_TRUE(probe.terminal.contains("PAGE ZERO"));
+    EXPECT_FALSE(probe.terminal.contains("PAGE ONE"));
 
-    probe.session.send("s");
-    ASSERT_TRUE(probe.session.waitForText("PAGE ONE")) << probe.session.screenText();
-    EXPECT_FALSE(probe.session.contains("PAGE ZERO"));
-    EXPECT_EQ(probe.session.cell(3, 5).foreground, 14);
-    EXPECT_EQ(probe.session.cell(1, 1).background, 1);
+    probe.terminal.send("s");
+    ASSERT_TRUE(probe.terminal.waitForText("PAGE ONE")) << probe.terminal.screenText();
+    EXPECT_FALSE(probe.terminal.contains("PAGE ZERO"));
+    EXPECT_EQ(probe.terminal.cell(3, 5).foreground, 14);
+    EXPECT_EQ(probe.terminal.cell(1, 1).background, 1);
 
-    probe.session.send("c");
-    ASSERT_TRUE(probe.session.waitForText("KEY 2:")) << probe.session.screenText();
-    EXPECT_TRUE(probe.session.contains("PAGE ONE"));
-    EXPECT_EQ(probe.session.cell(25, 80).background, 1);
+    probe.terminal.send("c");
+    ASSERT_TRUE(probe.terminal.waitForText("KEY 2:")) << probe.terminal.screenText();
+    EXPECT_TRUE(probe.terminal.contains("PAGE ONE"));
+    EXPECT_EQ(probe.terminal.cell(25, 80).background, 1);
 }
 
 TEST(TerminalKeys, KeysReachPollKeyAsPcCodes) {
@@ -215,16 +215,16 @@ TEST(TerminalKeys, KeysReachPollKeyAsPcCodes) {
         {"Esc", keys::Escape, "27"},
     };
     Probe probe("keys");
-    ASSERT_TRUE(probe.started) << probe.session.screenText();
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (const Case& test : cases) EXPECT_EQ(probe.press(test.bytes), test.codes) << test.name;
 }
 
 TEST(TerminalKeys, KeysTypedAheadArriveInOrder) {
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
-    probe.session.send(std::string("abc") + std::string(keys::Up) + "d");
-    ASSERT_TRUE(probe.session.waitForText("KEY 5: 100")) << probe.session.screenText();
-    EXPECT_NE(probe.session.rowText(kTypedRow).find("abcd"), std::string::npos) << probe.session.screenText();
+    probe.terminal.send(std::string("abc") + std::string(keys::Up) + "d");
+    ASSERT_TRUE(probe.terminal.waitForText("KEY 5: 100")) << probe.terminal.screenText();
+    EXPECT_NE(probe.terminal.rowText(kTypedRow).find("abcd"), std::string::npos) << probe.terminal.screenText();
 }
 
 TEST(TerminalKeys, CharactersOutsideTheCodePageAreDropped) {
@@ -239,72 +239,72 @@ TEST(TerminalKeys, CtrlZIsNotDeliveredAndTheGameGoesOn) {
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
     EXPECT_EQ(probe.press(std::string(keys::ControlZ) + "x"), "120");
-    EXPECT_TRUE(probe.session.contains("READY"));
+    EXPECT_TRUE(probe.terminal.contains("READY"));
 }
 
 TEST(TerminalCursor, HiddenWhileDrawingShownWithItsShapeForLineEntry) {
     {
         Probe probe("keys");
         ASSERT_TRUE(probe.started);
-        EXPECT_FALSE(probe.session.cursor().visible);
+        EXPECT_FALSE(probe.terminal.cursor().visible);
     }
-    VtermSession session(probeOptions("cursor"));
-    ASSERT_TRUE(session.waitFor([](const VtermSession& s) { return s.cursor().visible; })) << session.screenText();
-    session.settle();
-    EXPECT_EQ(session.cursor().row, 5);
-    EXPECT_EQ(session.cursor().column, 10);
-    int overwriteShape = session.cursor().shape;
+    EmulatedTerminal terminal(probeOptions("cursor"));
+    ASSERT_TRUE(terminal.waitFor([](const EmulatedTerminal& s) { return s.cursor().visible; })) << terminal.screenText();
+    terminal.settle();
+    EXPECT_EQ(terminal.cursor().row, 5);
+    EXPECT_EQ(terminal.cursor().column, 10);
+    int overwriteShape = terminal.cursor().shape;
 
-    session.send("i");
-    ASSERT_TRUE(session.waitFor([](const VtermSession& s) { return s.cursor().column == 20; }));
-    session.settle();
-    EXPECT_EQ(session.cursor().row, 5);
-    EXPECT_TRUE(session.cursor().visible);
-    EXPECT_NE(session.cursor().shape, overwriteShape);
+    terminal.send("i");
+    ASSERT_TRUE(terminal.waitFor([](const EmulatedTerminal& s) { return s.cursor().column == 20; }));
+    terminal.settle();
+    EXPECT_EQ(terminal.cursor().row, 5);
+    EXPECT_TRUE(terminal.cursor().visible);
+    EXPECT_NE(terminal.cursor().shape, overwriteShape);
 }
 
 TEST(TerminalBell, BeepRingsTheTerminalBell) {
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
-    int before = probe.session.bells();
+    int before = probe.terminal.bells();
     probe.press("b");
-    EXPECT_EQ(probe.session.bells(), before + 1);
+    EXPECT_EQ(probe.terminal.bells(), before + 1);
 }
 
 TEST(TerminalSize, LargerWindowCentresThePage) {
-    SessionOptions options = probeOptions("keys");
+    TerminalOptions options = probeOptions("keys");
     options.rows = 31;
     options.columns = 100;
     Probe probe(options);
     ASSERT_TRUE(probe.started);
     // 31 rows leave 6 spare, 3 above; 100 columns leave 20, 10 to the left.
-    EXPECT_EQ(probe.session.rowText(3 + 12).substr(10, 5), "READY");
+    EXPECT_EQ(probe.terminal.rowText(3 + 12).substr(10, 5), "READY");
 }
 
 TEST(TerminalSize, TwentyFourRowsShowRowsOneTo24) {
-    SessionOptions options = probeOptions("keys");
+    TerminalOptions options = probeOptions("keys");
     options.rows = 24;
     Probe probe(options);
     ASSERT_TRUE(probe.started);
-    EXPECT_EQ(probe.session.rowText(12).substr(0, 5), "READY");
+    EXPECT_EQ(probe.terminal.rowText(12).substr(0, 5), "READY");
 }
 
 TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
-    probe.session.resize(20, 60);
-    ASSERT_TRUE(probe.session.waitForText("needs a window")) << probe.session.screenText();
-    probe.session.send("x");
-    probe.session.settle();
-    EXPECT_TRUE(probe.session.contains("needs a window"));
+    probe.terminal.resize(20, 60);
+    ASSERT_TRUE(probe.terminal.waitForText("needs a window")) << probe.terminal.screenText();
+    probe.terminal.send("x");
+    probe.terminal.settle();
+    EXPECT_TRUE(probe.terminal.contains("needs a window"));
 
-    probe.session.resize(22, 70);  // still too small: the notice follows the size
-    ASSERT_TRUE(probe.session.waitForText("70 by 22")) << probe.session.screenText();
+    probe.terminal.resize(22, 70);  // still too small: the notice follows the size
+    ASSERT_TRUE(probe.terminal.waitForText("70 by 22")) << probe.terminal.screenText();
 
-    probe.session.resize(27, 90);
-    ASSERT_TRUE(probe.session.waitForText("KEY 1: 120")) << probe.session.screenText();
-    EXPECT_FALSE(probe.session.contains("needs a window"));
-    EXPECT_EQ(probe.session.rowText(1 + 12).substr(5, 5), "READY") << probe.session.screenText();
+    probe.terminal.resize(27, 90);
+    ASSERT_TRUE(probe.terminal.waitForText("KEY 1: 120")) << probe.terminal.screenText();
+    EXPECT_FALSE(probe.terminal.contains("needs a window"));
+    EXPECT_EQ(probe.terminal.rowText(1 + 12).substr(5, 5), "READY") << probe.terminal.screenText();
 }
 
 // However the program ends, the terminal's modes are as they were before, the
@@ -322,13 +322,13 @@ TEST_P(TerminalEnding, GivesTheTerminalBack) {
     const Ending& ending = GetParam();
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
-    EXPECT_FALSE(sameModes(probe.session.initialModes(), probe.session.currentModes()));
+    EXPECT_FALSE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()));
     if (!ending.keys.empty()) {
-        probe.session.send(ending.keys);
+        probe.terminal.send(ending.keys);
     } else {
-        probe.session.signal(ending.signal);
+        probe.terminal.signal(ending.signal);
     }
-    auto status = probe.session.waitForExit();
+    auto status = probe.terminal.waitForExit();
     ASSERT_TRUE(status.has_value());
     if (ending.exitSignal == 0) {
         ASSERT_TRUE(WIFEXITED(*status));
@@ -337,11 +337,11 @@ TEST_P(TerminalEnding, GivesTheTerminalBack) {
         ASSERT_TRUE(WIFSIGNALED(*status));
         EXPECT_EQ(WTERMSIG(*status), ending.exitSignal);
     }
-    EXPECT_TRUE(sameModes(probe.session.initialModes(), probe.session.currentModes()))
-        << "before: " << describeModes(probe.session.initialModes())
-        << "\nafter:  " << describeModes(probe.session.currentModes());
-    EXPECT_TRUE(probe.session.cursor().visible);
-    EXPECT_FALSE(probe.session.contains("READY")) << probe.session.screenText();
+    EXPECT_TRUE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()))
+        << "before: " << describeModes(probe.terminal.initialModes())
+        << "\nafter:  " << describeModes(probe.terminal.currentModes());
+    EXPECT_TRUE(probe.terminal.cursor().visible);
+    EXPECT_FALSE(probe.terminal.contains("READY")) << probe.terminal.screenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
@@ -353,17 +353,17 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameProgram, CtrlCEndsTheGameAndGivesTheTerminalBack) {
-    SessionOptions options;
+    TerminalOptions options;
     options.arguments = {LEXIBOX_BINARY};
-    VtermSession session(options);
-    ASSERT_TRUE(session.waitFor([](const VtermSession& s) { return s.bytesReceived() > 200; }));
-    session.settle();
-    session.send(keys::ControlC);
-    auto status = session.waitForExit();
+    EmulatedTerminal terminal(options);
+    ASSERT_TRUE(terminal.waitFor([](const EmulatedTerminal& s) { return s.bytesReceived() > 200; }));
+    terminal.settle();
+    terminal.send(keys::ControlC);
+    auto status = terminal.waitForExit();
     ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_TRUE(sameModes(session.initialModes(), session.currentModes()));
+    EXPECT_TRUE(sameModes(terminal.initialModes(), terminal.currentModes()));
 }
 
 TEST(GameProgram, WithoutATerminalSaysSoInOneLineAndFails) {

@@ -56,7 +56,7 @@ struct TerminalEvents {
     int cursorShape = 1;
 };
 
-struct SessionOptions {
+struct TerminalOptions {
     std::vector<std::string> arguments;  // the program first
     std::string terminalType = "xterm-256color";
     int rows = 25;
@@ -70,18 +70,18 @@ struct SessionOptions {
 // A program running in a pseudo-terminal whose output drives a libvterm screen,
 // so a test can type at it as a terminal would and read the screen back cell
 // by cell with colours.
-class VtermSession {
+class EmulatedTerminal {
 public:
-    explicit VtermSession(SessionOptions options);
-    ~VtermSession();
-    VtermSession(const VtermSession&) = delete;
-    VtermSession& operator=(const VtermSession&) = delete;
+    explicit EmulatedTerminal(TerminalOptions options);
+    ~EmulatedTerminal();
+    EmulatedTerminal(const EmulatedTerminal&) = delete;
+    EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
     void send(std::string_view bytes);
     // Reads whatever the program has written, waiting up to `wait` for the first byte.
     void pump(std::chrono::milliseconds wait = 0ms);
     // Pumps until the condition holds; false when the time runs out first.
-    bool waitFor(const std::function<bool(const VtermSession&)>& condition, std::chrono::milliseconds timeout = 5s);
+    bool waitFor(const std::function<bool(const EmulatedTerminal&)>& condition, std::chrono::milliseconds timeout = 5s);
     bool waitForText(std::string_view utf8, std::chrono::milliseconds timeout = 5s);
     // Pumps until the program has written nothing for `quiet`.
     void settle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds timeout = 5s);

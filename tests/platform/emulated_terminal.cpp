@@ -1,4 +1,4 @@
-#include "platform/vterm_session.h"
+#include "platform/emulated_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -49,7 +49,7 @@ void appendUtf8(std::string& text, char32_t character) {
 int colourOf(const VTermColor& colour, bool isForeground) {
     if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-    return VtermSession::pcColourOfIndex(colour.indexed.idx);
+    return EmulatedTerminal::pcColourOfIndex(colour.indexed.idx);
 }
 
 int onBell(void* user) {
@@ -83,7 +83,7 @@ void outputToProgram(const char* bytes, std::size_t length, void* user) {
     writeAll(*static_cast<int*>(user), std::string_view(bytes, length));
 }
 
-std::vector<std::string> environmentFor(const SessionOptions& options) {
+std::vector<std::string> environmentFor(const TerminalOptions& options) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string text(*entry);
@@ -103,7 +103,7 @@ std::vector<std::string> environmentFor(const SessionOptions& options) {
 
 }  // namespace
 
-int VtermSession::pcColourOfIndex(int paletteIndex) {
+int EmulatedTerminal::pcColourOfIndex(int paletteIndex) {
     static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
                                                         240, 63, 83, 87, 203, 207, 227, 231};
     static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -114,7 +114,7 @@ int VtermSession::pcColourOfIndex(int paletteIndex) {
     return -2;
 }
 
-VtermSession::VtermSession(SessionOptions options) : rows_(options.rows), columns_(options.columns) {
+EmulatedTerminal::EmulatedTerminal(TerminalOptions options) : rows_(options.rows), columns_(options.columns) {
     if (options.arguments.empty()) throw std::invalid_argument("no program to run");
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
@@ -144,7 +144,7 @@ VtermSession::VtermSession(SessionOptions options) : rows_(options.rows), column
         execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
         _exit(127);
     }
-    // The parent keeps its slave open for the whole session: the kernel resets
+    // The parent keeps its slave open for the whole run: the kernel resets
     // a pseudo-terminal's modes when its last slave closes, and the modes must
     // still be there to read after the program has ended.
     int flags = fcntl(master_, F_GETFL);
@@ -165,7 +165,7 @@ VtermSession::VtermSession(SessionOptions options) : rows_(options.rows), column
     vterm_screen_reset(screen_, 1);
 }
 
-VtermSession::~VtermSession() {
+EmulatedTerminal::~EmulatedTerminal() {
     if (pid_ > 0 && !status_) {
         kill(pid_, SIGKILL);
         reap(true);
@@ -175,14 +175,14 @@ VtermSession::~VtermSession() {
     if (slave_ >= 0) close(slave_);
 }
 
-void VtermSession::feed(const char* bytes, std::size_t length) {
+void EmulatedTerminal::feed(const char* bytes, std::size_t length) {
     bytesReceived_ += length;
     vterm_input_write(vterm_, bytes, length);
 }
 
-void VtermSession::send(std::string_view bytes) { writeAll(master_, bytes); }
+void EmulatedTerminal::send(std::string_view bytes) { writeAll(master_, bytes); }
 
-void VtermSession::pump(std::chrono::milliseconds wait) {
+void EmulatedTerminal::pump(std::chrono::milliseconds wait) {
     pollfd watch{master_, POLLIN, 0};
     int timeout = static_cast<int>(wait.count());
     char buffer[65536];
@@ -196,7 +196,7 @@ void VtermSession::pump(std::chrono::milliseconds wait) {
     reap(false);
 }
 
-bool VtermSession::waitFor(const std::function<bool(const VtermSession&)>& condition, std::chrono::milliseconds timeout) {
+bool EmulatedTerminal::waitFor(const std::function<bool(const EmulatedTerminal&)>& condition, std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     pump();
     while (!condition(*this)) {
@@ -207,12 +207,12 @@ bool VtermSession::waitFor(const std::function<bool(const VtermSession&)>& condi
     return true;
 }
 
-bool VtermSession::waitForText(std::string_view utf8, std::chrono::milliseconds timeout) {
+bool EmulatedTerminal::waitForText(std::string_view utf8, std::chrono::milliseconds timeout) {
     std::string wanted(utf8);
-    return waitFor([&](const VtermSession& session) { return session.contains(wanted); }, timeout);
+    return waitFor([&](const EmulatedTerminal& terminal) { return terminal.contains(wanted); }, timeout);
 }
 
-void VtermSession::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+void EmulatedTerminal::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         std::size_t before = bytesReceived_;
@@ -221,7 +221,7 @@ void VtermSession::settle(std::chrono::milliseconds quiet, std::chrono::millisec
     }
 }
 
-ScreenCell VtermSession::cell(int row, int column) const {
+ScreenCell EmulatedTerminal::cell(int row, int column) const {
     VTermScreenCell raw{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
     ScreenCell result;
@@ -235,26 +235,26 @@ ScreenCell VtermSession::cell(int row, int column) const {
     return result;
 }
 
-std::string VtermSession::rowText(int row) const {
+std::string EmulatedTerminal::rowText(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column) appendUtf8(text, cell(row, column).character);
     return text;
 }
 
-std::string VtermSession::screenText() const {
+std::string EmulatedTerminal::screenText() const {
     std::string text;
     for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
     return text;
 }
 
-bool VtermSession::contains(std::string_view utf8) const {
+bool EmulatedTerminal::contains(std::string_view utf8) const {
     for (int row = 1; row <= rows_; ++row) {
         if (rowText(row).find(utf8) != std::string::npos) return true;
     }
     return false;
 }
 
-CursorView VtermSession::cursor() const {
+CursorView EmulatedTerminal::cursor() const {
     VTermState* state = vterm_obtain_state(vterm_);
     VTermPos position{};
     vterm_state_get_cursorpos(state, &position);
@@ -266,7 +266,7 @@ CursorView VtermSession::cursor() const {
     return view;
 }
 
-void VtermSession::resize(int rows, int columns) {
+void EmulatedTerminal::resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
     winsize size{};
@@ -276,30 +276,30 @@ void VtermSession::resize(int rows, int columns) {
     ioctl(master_, TIOCSWINSZ, &size);
 }
 
-void VtermSession::signal(int number) {
+void EmulatedTerminal::signal(int number) {
     if (pid_ > 0 && !status_) kill(pid_, number);
 }
 
-void VtermSession::reap(bool block) {
+void EmulatedTerminal::reap(bool block) {
     if (status_ || pid_ <= 0) return;
     int status = 0;
     pid_t done = wait4(pid_, &status, block ? 0 : WNOHANG, &usage_);
     if (done == pid_) status_ = status;
 }
 
-bool VtermSession::running() {
+bool EmulatedTerminal::running() {
     reap(false);
     return !status_;
 }
 
-std::optional<int> VtermSession::waitForExit(std::chrono::milliseconds timeout) {
+std::optional<int> EmulatedTerminal::waitForExit(std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     while (!status_ && Clock::now() < deadline) pump(10ms);
     pump();
     return status_;
 }
 
-termios VtermSession::currentModes() const {
+termios EmulatedTerminal::currentModes() const {
     termios modes{};
     tcgetattr(slave_, &modes);
     return modes;
