@@ -1,0 +1,630 @@
+// Figures for the whole game as a player meets it: the built program runs in a
+// pseudo-terminal read back through libvterm, is played by a script, and every
+// figure is taken in this one run of the benchmark. It passes or fails nothing;
+// the goals only say whether a figure is where it should be.
+//
+// Usage: game_bench [--program PATH] [--starts N] [--letters N]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/emulated_terminal.h"
+
+namespace {
+
+using namespace lexibox::testing;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// One short puzzle, so the script knows the answer.
+constexpr std::string_view kPuzzleLine = "Animals,Chases mice,CAT\r\n";
+constexpr std::string_view kAnswer = "CAT";
+// Letters that are not in the answer, for the misses that make up the rolls.
+constexpr std::string_view kMisses = "ZQXJKVBPYWUMLFGHDRSNOIE";
+constexpr int kMissedRolls = 18;
+
+constexpr auto kIdleWait = 10s;
+constexpr auto kQuiet = 80ms;
+
+constexpr double kIdleGoalPercent = 0.5;
+constexpr double kBytesPerCellGoal = 4.0;
+constexpr double kLatencyGoalMs = 5.0;
+constexpr double kStartGoalMs = 50.0;
+constexpr double kMemoryGoalMiB = 8.0;
+
+struct Options {
+    std::string program;
+    int starts = 10;
+    int letters = 30;
+};
+
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Processor time of every thread of a process so far, in seconds: the
+// scheduler's own nanosecond count where the kernel keeps one, otherwise the
+// clock-tick count of the process's stat line.
+double processorSeconds(pid_t pid) {
+    const fs::path process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    double total = 0;
+    bool found = false;
+    for (const auto& task : fs::directory_iterator(process / "task", error)) {
+        std::istringstream fields(readText(task.path() / "schedstat"));
+        long long onProcessor = 0;
+        if (fields >> onProcessor) {
+            total += static_cast<double>(onProcessor) / 1e9;
+            found = true;
+        }
+    }
+    if (found) return total;
+    std::string text = readText(process / "stat");
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    // After the name: the state is field 3, utime field 14, stime field 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14) user = std::stoll(field);
+        if (number == 15) system = std::stoll(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The peak resident size of a running process, in KiB (VmHWM), or 0.
+long peakResidentKiB(pid_t pid) {
+    std::istringstream lines(readText("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+bool sameCell(const ScreenCell& a, const ScreenCell& b) {
+    return a.character == b.character && a.foreground == b.foreground && a.background == b.background &&
+           a.bold == b.bold && a.blink == b.blink;
+}
+
+using Snapshot = std::vector<ScreenCell>;
+
+Snapshot snapshotOf(const EmulatedTerminal& session) {
+    Snapshot cells;
+    cells.reserve(static_cast<std::size_t>(session.rows() * session.columns()));
+    for (int row = 1; row <= session.rows(); ++row) {
+        for (int column = 1; column <= session.columns(); ++column) cells.push_back(session.cell(row, column));
+    }
+    return cells;
+}
+
+std::size_t changedCells(const Snapshot& before, const Snapshot& after) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (!sameCell(before[i], after[i])) ++count;
+    }
+    return count;
+}
+
+// Pumps a session in small steps and, after every burst of output (bytes
+// followed by a millisecond of silence, which is how one refresh of the game
+// arrives), compares the screen with the one before, so the cells each frame
+// changed are counted frame by frame. Frames that come closer together than
+// that are counted as one, which can only make bytes per cell look worse.
+class Recorder {
+public:
+    explicit Recorder(EmulatedTerminal& session) : session_(session), last_(snapshotOf(session)) {}
+
+    void step(std::chrono::milliseconds wait) {
+        session_.pump(wait);
+        if (session_.bytesReceived() == snapshotBytes_) return;
+        auto burstStart = Clock::now();
+        for (;;) {
+            std::size_t before = session_.bytesReceived();
+            session_.pump(1ms);
+            if (session_.bytesReceived() == before || Clock::now() - burstStart > 200ms) break;
+        }
+        Snapshot now = snapshotOf(session_);
+        std::size_t changed = changedCells(last_, now);
+        if (counting_) {
+            cells_ += changed;
+            if (changed > 0) ++frames_;
+        }
+        last_ = std::move(now);
+        snapshotBytes_ = session_.bytesReceived();
+    }
+
+    bool until(const std::function<bool(const EmulatedTerminal&)>& condition, std::chrono::milliseconds timeout = 5s) {
+        auto deadline = Clock::now() + timeout;
+        step(0ms);
+        while (!condition(session_)) {
+            if (Clock::now() >= deadline) return false;
+            step(2ms);
+        }
+        return true;
+    }
+
+    bool untilText(std::string_view text, std::chrono::milliseconds timeout = 5s) {
+        std::string wanted(text);
+        return until([&](const EmulatedTerminal& session) { return session.contains(wanted); }, timeout);
+    }
+
+    // Until the program has sent nothing for `quiet`.
+    void settle(std::chrono::milliseconds quiet = kQuiet) {
+        auto deadline = Clock::now() + 10s;
+        while (Clock::now() < deadline) {
+            std::size_t before = session_.bytesReceived();
+            auto start = Clock::now();
+            while (Clock::now() - start < quiet && session_.bytesReceived() == before) step(2ms);
+            if (session_.bytesReceived() == before) return;
+        }
+    }
+
+    // Bytes and cells from here on are the program's own; the screen it hands
+    // back at the end is the terminal's, not a change the game made.
+    void stopCountingCells() { counting_ = false; }
+
+    std::size_t cells() const { return cells_; }
+    std::size_t frames() const { return frames_; }
+    std::size_t bytes() const { return session_.bytesReceived(); }
+    EmulatedTerminal& session() { return session_; }
+
+private:
+    EmulatedTerminal& session_;
+    Snapshot last_;
+    std::size_t snapshotBytes_ = 0;
+    std::size_t cells_ = 0;
+    std::size_t frames_ = 0;
+    bool counting_ = true;
+};
+
+// Bytes and changed cells of one stretch of the game.
+struct Span {
+    std::size_t bytes = 0;
+    std::size_t cells = 0;
+    std::size_t frames = 0;
+    double perCell() const { return cells == 0 ? 0 : static_cast<double>(bytes) / static_cast<double>(cells); }
+};
+
+class Measure {
+public:
+    explicit Measure(const Recorder& recorder)
+        : recorder_(recorder), bytes_(recorder.bytes()), cells_(recorder.cells()), frames_(recorder.frames()) {}
+    Span done() const {
+        return Span{recorder_.bytes() - bytes_, recorder_.cells() - cells_, recorder_.frames() - frames_};
+    }
+
+private:
+    const Recorder& recorder_;
+    std::size_t bytes_, cells_, frames_;
+};
+
+// A text on one row, as the harness reads it.
+bool rowHas(const EmulatedTerminal& session, int row, std::string_view text) {
+    return session.rowText(row).find(text) != std::string::npos;
+}
+
+bool commandMenuUp(const EmulatedTerminal& session) { return rowHas(session, 11, "[R]oll") || rowHas(session, 18, "[R]oll"); }
+
+bool titleComplete(const EmulatedTerminal& session) {
+    // The version line and the caption bar on its first row: the first frame
+    // the program shows holds the whole title.
+    return session.contains(" LEXIBOX  v1.0 ") && session.cell(1, 1).background == 4 &&
+           session.cell(12, 12).character != U' ';
+}
+
+struct Failure {
+    std::string what;
+};
+
+void expect(bool condition, const std::string& what) {
+    if (!condition) throw Failure{what};
+}
+
+TerminalOptions sessionIn(const Options& options, const fs::path& folder) {
+    TerminalOptions session;
+    session.arguments = {options.program};
+    session.workingDirectory = folder;
+    return session;
+}
+
+struct GameFigures {
+    double idlePercent = 0;
+    double idleSeconds = 0;
+    std::size_t idleBytes = 0;
+    Span titleFirst;  // the first frame: the whole title with the bar on row 1
+    Span titleMoves;  // the bar's 13 moves down to row 14
+    Span titleWhole;  // both together: the 14 steps of the slide
+    Span popupShow;
+    Span popupDismiss;
+    Span diceRoll;
+    Span wholeGame;
+    std::vector<double> rollLatencies;
+    int rolls = 0;
+    int doubles = 0;
+    long peakKiB = 0;
+    long maxRssKiB = 0;
+    std::optional<int> status;
+};
+
+// Sends R at the command menu and times it until the command list goes, which
+// is the first thing the dice roll draws.
+double pressRoll(Recorder& recorder) {
+    EmulatedTerminal& session = recorder.session();
+    auto sent = Clock::now();
+    session.send("R");
+    bool gone = false;
+    while (!gone && Clock::now() - sent < 5s) {
+        session.pump(2ms);
+        gone = !commandMenuUp(session);
+    }
+    double latency = milliseconds(Clock::now() - sent);
+    expect(gone, "the dice roll did not start after R");
+    // The frame just read is counted with the rest of the roll.
+    recorder.step(0ms);
+    return latency;
+}
+
+enum class RollEnd { Letter, Doubles };
+
+RollEnd finishRoll(Recorder& recorder) {
+    bool ended = recorder.until([](const EmulatedTerminal& s) {
+        return s.contains("Guess a Letter:") || s.contains("loses turn");
+    });
+    expect(ended, "the dice roll did not end");
+    recorder.settle();
+    return recorder.session().contains("loses turn") ? RollEnd::Doubles : RollEnd::Letter;
+}
+
+void backToMenu(Recorder& recorder) {
+    expect(recorder.until(commandMenuUp), "the command menu did not come back");
+    recorder.settle();
+}
+
+GameFigures playGame(const Options& options, const fs::path& folder) {
+    GameFigures figures;
+    EmulatedTerminal session(sessionIn(options, folder));
+    Recorder recorder(session);
+
+    // The title: the first frame, then each move of the caption bar, until it
+    // rests on row 14 and the question follows.
+    Measure title(recorder);
+    expect(recorder.until(titleComplete), "no title screen");
+    figures.titleFirst = title.done();
+    Measure moves(recorder);
+    expect(recorder.until([](const EmulatedTerminal& s) { return s.cell(14, 1).background == 4; }),
+           "the caption bar did not reach row 14");
+    figures.titleMoves = moves.done();
+    figures.titleWhole = title.done();
+    expect(recorder.untilText("Instructions (Y/n)?"), "no instructions question");
+    recorder.settle();
+
+    // The log-on: one round, sound off, two names.
+    session.send("n");
+    expect(recorder.untilText("How many rounds"), "no log-on screen");
+    recorder.settle();
+    session.send("1\r");
+    expect(recorder.untilText("Sound Effects on"), "no sound question");
+    recorder.settle();
+    session.send("n");
+    expect(recorder.untilText("Player #1 Name"), "no first name entry");
+    recorder.settle();
+    session.send("Ann\r");
+    expect(recorder.untilText("Player #2 Name"), "no second name entry");
+    recorder.settle();
+    session.send("Bob\r");
+    expect(recorder.untilText("Press 'Q' to Re-Enter"), "no confirmation");
+    recorder.settle();
+    session.send(" ");
+    backToMenu(recorder);
+
+    // The command menu left alone.
+    {
+        std::size_t bytesBefore = session.bytesReceived();
+        double before = processorSeconds(session.pid());
+        auto start = Clock::now();
+        while (Clock::now() - start < kIdleWait) session.pump(100ms);
+        double used = processorSeconds(session.pid()) - before;
+        figures.idleSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        figures.idlePercent = 100.0 * used / figures.idleSeconds;
+        figures.idleBytes = session.bytesReceived() - bytesBefore;
+    }
+
+    // Rolls with missed letters, then the answer's letters.
+    std::size_t nextMiss = 0;
+    std::size_t nextHit = 0;
+    bool popupMeasured = false;
+    bool diceMeasured = false;
+    while (nextHit < kAnswer.size()) {
+        Measure roll(recorder);
+        figures.rollLatencies.push_back(pressRoll(recorder));
+        ++figures.rolls;
+        RollEnd end = finishRoll(recorder);
+        if (end == RollEnd::Doubles) {
+            ++figures.doubles;
+            session.send(" ");
+            backToMenu(recorder);
+            continue;
+        }
+        if (!diceMeasured) {
+            figures.diceRoll = roll.done();
+            diceMeasured = true;
+        }
+        if (nextMiss < static_cast<std::size_t>(kMissedRolls) && nextMiss < kMisses.size()) {
+            Measure show(recorder);
+            session.send(std::string(1, kMisses[nextMiss++]));
+            expect(recorder.untilText("No letter"), "no pop-up after a missed letter");
+            expect(recorder.untilText("Press A Key"), "the pop-up was not finished");
+            recorder.settle();
+            Span shown = show.done();
+            Measure dismiss(recorder);
+            session.send(" ");
+            backToMenu(recorder);
+            if (!popupMeasured) {
+                figures.popupShow = shown;
+                figures.popupDismiss = dismiss.done();
+                popupMeasured = true;
+            }
+            continue;
+        }
+        session.send(std::string(1, kAnswer[nextHit++]));
+        if (nextHit < kAnswer.size()) backToMenu(recorder);
+    }
+
+    // The reveal, the round's scores and the game's end.
+    expect(recorder.untilText("Press Any Key", 20s), "no score screen after the answer");
+    recorder.settle();
+    figures.peakKiB = peakResidentKiB(session.pid());
+    recorder.stopCountingCells();
+    session.send(" ");
+    figures.status = session.waitForExit(5s);
+    while (session.running()) recorder.step(10ms);
+    recorder.step(0ms);
+    figures.wholeGame = Span{recorder.bytes(), recorder.cells(), recorder.frames()};
+    figures.maxRssKiB = session.usage().ru_maxrss;
+    return figures;
+}
+
+// Key to screen for letters typed into the first player's name field.
+std::vector<double> logonLatencies(const Options& options, const fs::path& folder) {
+    EmulatedTerminal session(sessionIn(options, folder));
+    Recorder recorder(session);
+    expect(recorder.untilText("Instructions (Y/n)?"), "no instructions question");
+    recorder.settle();
+    session.send("n");
+    expect(recorder.untilText("How many rounds"), "no log-on screen");
+    recorder.settle();
+    session.send("1\r");
+    expect(recorder.untilText("Sound Effects on"), "no sound question");
+    recorder.settle();
+    session.send("n");
+    expect(recorder.untilText("Player #1 Name"), "no first name entry");
+    recorder.settle();
+
+    std::vector<double> latencies;
+    constexpr int kNameRow = 16, kNameColumn = 31;
+    const int count = std::min(options.letters, 45);
+    for (int i = 0; i < count; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        const int column = kNameColumn + i;
+        auto sent = Clock::now();
+        session.send(std::string(1, letter));
+        bool shown = false;
+        while (Clock::now() - sent < 2s) {
+            session.pump(5ms);
+            if (session.cell(kNameRow, column).character == static_cast<char32_t>(letter)) {
+                shown = true;
+                break;
+            }
+        }
+        double latency = milliseconds(Clock::now() - sent);
+        expect(shown, "a typed letter never showed");
+        latencies.push_back(latency);
+        // Let the program go back to waiting, as between a player's keys.
+        session.settle(20ms, 1s);
+    }
+    session.signal(SIGTERM);
+    session.waitForExit(2s);
+    return latencies;
+}
+
+// Start to the first complete title screen.
+std::vector<double> startTimes(const Options& options, const fs::path& folder) {
+    std::vector<double> times;
+    for (int i = 0; i <= options.starts; ++i) {
+        auto started = Clock::now();
+        EmulatedTerminal session(sessionIn(options, folder));
+        bool shown = false;
+        while (Clock::now() - started < 5s) {
+            session.pump(1ms);
+            if (titleComplete(session)) {
+                shown = true;
+                break;
+            }
+        }
+        double elapsed = milliseconds(Clock::now() - started);
+        expect(shown, "no title screen after start");
+        // The first start warms the file cache and is not counted.
+        if (i > 0) times.push_back(elapsed);
+        session.signal(SIGTERM);
+        session.waitForExit(2s);
+    }
+    return times;
+}
+
+std::string describeStatus(const std::optional<int>& status) {
+    if (!status) return "still running";
+    if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status)) return std::string("signal ") + strsignal(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+void printRow(const std::string& figure, const std::string& measured, const std::string& goal,
+              std::optional<bool> met) {
+    std::printf("%-44s %-30s %-12s %s\n", figure.c_str(), measured.c_str(), goal.c_str(),
+                met ? (*met ? "yes" : "NO") : "");
+}
+
+std::string format(const char* pattern, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+std::string spanText(const Span& span) {
+    return format("%zu B / %zu cells = %.2f", span.bytes, span.cells, span.perCell());
+}
+
+void printSpan(const std::string& figure, const Span& span, bool withGoal) {
+    if (withGoal) {
+        printRow(figure, spanText(span), format("<= %.0f B/cell", kBytesPerCellGoal),
+                 span.cells > 0 && span.perCell() <= kBytesPerCellGoal);
+    } else {
+        printRow(figure, spanText(span), "", std::nullopt);
+    }
+}
+
+Span divided(const Span& span, std::size_t steps) {
+    return Span{span.bytes / steps, span.cells / steps, span.frames / steps};
+}
+
+std::optional<Options> parseArguments(int argc, char** argv) {
+    Options options;
+#ifdef LEXIBOX_PROGRAM
+    options.program = LEXIBOX_PROGRAM;
+#endif
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (argument == "--program") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            options.program = *text;
+        } else if (argument == "--starts") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            options.starts = std::max(1, std::atoi(text->c_str()));
+        } else if (argument == "--letters") {
+            auto text = value();
+            if (!text) return std::nullopt;
+            options.letters = std::max(1, std::atoi(text->c_str()));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.program.empty()) return std::nullopt;
+    options.program = fs::absolute(options.program).string();
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parseArguments(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr, "usage: game_bench [--program PATH] [--starts N] [--letters N]\n");
+        return 2;
+    }
+    const Options options = *parsed;
+
+    std::string folderPattern = (fs::temp_directory_path() / "lexibox-bench-XXXXXX").string();
+    if (mkdtemp(folderPattern.data()) == nullptr) {
+        std::perror("game_bench: cannot make a folder for the puzzle file");
+        return 1;
+    }
+    const fs::path folder = folderPattern;
+    {
+        std::ofstream puzzles(folder / "kestro.one", std::ios::binary);
+        puzzles << kPuzzleLine;
+    }
+
+    int result = 0;
+    try {
+        std::printf("LEXIBOX game benchmark: %s in an 80x25 xterm-256color pseudo-terminal, sound off at the log-on\n",
+                    options.program.c_str());
+        std::printf("measuring (about half a minute)...\n");
+        std::fflush(stdout);
+        GameFigures game = playGame(options, folder);
+        std::vector<double> letters = logonLatencies(options, folder);
+        std::vector<double> starts = startTimes(options, folder);
+
+        std::printf("\n");
+        printRow("figure", "measured", "goal", std::nullopt);
+        printRow(std::string(44, '-'), std::string(30, '-'), std::string(12, '-'), std::nullopt);
+        printRow(format("CPU while the command menu waits %.0f s", game.idleSeconds),
+                 format("%.3f%% of one core", game.idlePercent), format("< %.1f%%", kIdleGoalPercent),
+                 game.idlePercent < kIdleGoalPercent);
+        printRow("  bytes sent meanwhile", format("%zu B", game.idleBytes), "", std::nullopt);
+        printSpan("pop-up shown (missed letter, with its echo)", game.popupShow, false);
+        printSpan("pop-up dismissed (board and next turn)", game.popupDismiss, false);
+        printSpan("title slide, one step (14 steps / 14)", divided(game.titleWhole, 14), false);
+        printSpan("  first frame (whole title, bar on row 1)", game.titleFirst, false);
+        printSpan("  one bar move (13 moves / 13)", divided(game.titleMoves, 13), false);
+        printSpan("one dice roll (up to the letter prompt)", game.diceRoll, false);
+        printSpan(format("whole one-round game (%zu frames)", game.wholeGame.frames), game.wholeGame, true);
+        double letterMedian = median(letters);
+        printRow(format("key to screen: letter at log-on (n=%zu)", letters.size()),
+                 format("median %.2f ms, p90 %.2f ms", letterMedian, percentile(letters, 0.9)),
+                 format("< %.0f ms", kLatencyGoalMs), letterMedian < kLatencyGoalMs);
+        double rollMedian = median(game.rollLatencies);
+        printRow(format("key to screen: R at the menu (n=%zu)", game.rollLatencies.size()),
+                 format("median %.2f ms, p90 %.2f ms", rollMedian, percentile(game.rollLatencies, 0.9)),
+                 format("< %.0f ms", kLatencyGoalMs), rollMedian < kLatencyGoalMs);
+        double startMedian = median(starts);
+        printRow(format("start to first title screen (n=%zu)", starts.size()),
+                 format("median %.1f ms, max %.1f ms", startMedian, percentile(starts, 1.0)),
+                 format("< %.0f ms", kStartGoalMs), startMedian < kStartGoalMs);
+        double peakMiB = static_cast<double>(game.peakKiB) / 1024.0;
+        printRow("peak resident memory, whole game (VmHWM)", format("%.2f MiB", peakMiB),
+                 format("< %.0f MiB", kMemoryGoalMiB), game.peakKiB > 0 && peakMiB < kMemoryGoalMiB);
+        printRow("  ru_maxrss of the child", format("%.2f MiB", static_cast<double>(game.maxRssKiB) / 1024.0),
+                 "", std::nullopt);
+        std::printf("\nthe scripted game: %d rolls (%d doubles), %d missed letters, answer %.*s; it ended with %s\n",
+                    game.rolls, game.doubles, std::min<int>(kMissedRolls, static_cast<int>(kMisses.size())),
+                    static_cast<int>(kAnswer.size()), kAnswer.data(), describeStatus(game.status).c_str());
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "game_bench: the script went off course: %s\n", failure.what.c_str());
+        result = 1;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return result;
+}
