@@ -180,7 +180,21 @@ void EmulatedTerminal::feed(const char* bytes, std::size_t length) {
     vterm_input_write(vterm_, bytes, length);
 }
 
-void EmulatedTerminal::send(std::string_view bytes) { writeAll(master_, bytes); }
+void EmulatedTerminal::send(std::string_view bytes) {
+    // A long paste fills the terminal's input queue while the program may be
+    // held up writing to a full output queue; reading its output meanwhile
+    // keeps both moving instead of waiting on each other for ever.
+    while (!bytes.empty()) {
+        ssize_t written = ::write(master_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) return;
+            pump(1ms);
+            continue;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
 
 void EmulatedTerminal::pump(std::chrono::milliseconds wait) {
     pollfd watch{master_, POLLIN, 0};

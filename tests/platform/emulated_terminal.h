@@ -77,6 +77,8 @@ public:
     EmulatedTerminal(const EmulatedTerminal&) = delete;
     EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
+    // Types the bytes; output that arrives while they are being taken in is read
+    // into the screen, so a paste of any length goes through.
     void send(std::string_view bytes);
     // Reads whatever the program has written, waiting up to `wait` for the first byte.
     void pump(std::chrono::milliseconds wait = 0ms);
