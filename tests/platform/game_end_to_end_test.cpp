@@ -28,6 +28,16 @@ namespace place = testing::place;
 
 constexpr int kCatOffset = 37;  // "CAT" is centred at columns 38 to 40
 
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string repeated(std::string_view line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+}
 
 TEST(WholeGame, OneRoundFromTheTitleToTheEnd) {
     GameSession game;
@@ -100,6 +110,138 @@ TEST(WholeGame, OneRoundFromTheTitleToTheEnd) {
         << "before: " << testing::describeModes(before)
         << "\nafter:  " << testing::describeModes(game.terminal.currentModes());
 }
+
+// An absent or empty puzzle file is reported once title, help and log-on are
+// done, on the log-on's red background, and no file is left behind.
+TEST(PuzzleFileErrors, MissingOrEmptyFileIsReportedAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> puzzles;
+    };
+    const Case cases[] = {{"absent", std::nullopt}, {"empty", std::string()}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        GameSession game(test.puzzles);
+        ASSERT_TRUE(game.answerTitle("n"));
+        ASSERT_TRUE(game.logOn()) << game.terminal.screenText();
+        int bellsBefore = game.terminal.bells();
+        ASSERT_TRUE(game.waitForTextAt(10, 20, "ERROR!  'kestro.one' file  missing")) << game.terminal.screenText();
+        ASSERT_TRUE(game.waitForTextAt(22, 1, "Press Any key...")) << game.terminal.screenText();
+        EXPECT_GT(game.terminal.bells(), bellsBefore);
+        ScreenCell message = game.terminal.cell(10, 20);
+        EXPECT_EQ(message.foreground, 14);
+        EXPECT_EQ(message.background, 0);
+        for (auto [row, column] : {std::pair{1, 1}, {12, 40}, {25, 80}}) {
+            EXPECT_EQ(game.terminal.cell(row, column).background, 4) << row << "," << column;
+        }
+        EXPECT_FALSE(game.terminal.contains("Options/Logon")) << game.terminal.screenText();
+        EXPECT_FALSE(std::filesystem::exists(game.puzzleFile()));
+
+        // It waits for the key, then ends.
+        game.terminal.settle();
+        EXPECT_TRUE(game.terminal.running());
+        game.terminal.send("x");
+        EXPECT_TRUE(game.exitedCleanly());
+        EXPECT_TRUE(game.modesAsBefore());
+        EXPECT_FALSE(std::filesystem::exists(game.puzzleFile()));
+    }
+}
+
+TEST(PuzzleFileErrors, AThousandPuzzlesPlayAndOneMoreIsTooMany) {
+    const std::string line(kCatPuzzle);
+    {
+        GameSession game(repeated(line, 1000));
+        ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
+        EXPECT_TRUE(game.shows(2, 4, "Category: Animals"));
+        game.terminal.send(keys::Escape);
+        EXPECT_TRUE(game.exitedCleanly());
+    }
+    GameSession game(repeated(line, 1001));
+    ASSERT_TRUE(game.answerTitle("n"));
+    ASSERT_TRUE(game.logOn());
+    ASSERT_TRUE(game.waitForTextAt(15, 10, "File too large, maximum 1000 puzzles per file!"))
+        << game.terminal.screenText();
+    ScreenCell message = game.terminal.cell(15, 10);
+    EXPECT_EQ(message.foreground, 14);
+    EXPECT_EQ(message.background, 0);
+    // The screen was cleared in the green of the puzzle notice before it.
+    for (auto [row, column] : {std::pair{1, 1}, {14, 30}, {25, 80}}) {
+        EXPECT_EQ(game.terminal.cell(row, column).background, 2) << row << "," << column;
+    }
+    EXPECT_FALSE(game.terminal.contains("Letters left"));
+    game.terminal.send("x");
+    EXPECT_TRUE(game.exitedCleanly());
+    EXPECT_TRUE(game.modesAsBefore());
+    EXPECT_EQ(readFile(game.puzzleFile()), repeated(line, 1001));
+}
+
+TEST(PuzzleFileErrors, TooLargeFileEndsTheGameAfterItsWaitWithoutAKey) {
+    const std::string puzzles = repeated(kCatPuzzle, 1001);
+    GameSession game(puzzles);
+    ASSERT_TRUE(game.answerTitle("n"));
+    ASSERT_TRUE(game.logOn());
+    ASSERT_TRUE(game.waitForText("File too large, maximum 1000 puzzles per file!")) << game.terminal.screenText();
+    game.terminal.settle();
+    EXPECT_TRUE(game.terminal.running());
+    EXPECT_TRUE(game.exitedCleanly(20s));
+    EXPECT_TRUE(game.modesAsBefore());
+    EXPECT_EQ(readFile(game.puzzleFile()), puzzles);
+}
+
+// Every way out in the middle of a game gives the terminal back at once, with
+// the normal exit status.
+struct Quit {
+    const char* name;
+    std::function<bool(GameSession&)> reach;  // drives the game to the place of the key
+    std::string_view key;
+};
+
+class GameQuits : public ::testing::TestWithParam<Quit> {};
+
+TEST_P(GameQuits, EndAtOnceAndGiveTheTerminalBack) {
+    const Quit& quit = GetParam();
+    GameSession game;
+    ASSERT_TRUE(quit.reach(game)) << game.terminal.screenText();
+    game.terminal.settle(50ms);
+    game.terminal.send(quit.key);
+    auto status = game.waitForExit();
+    ASSERT_TRUE(status.has_value()) << game.terminal.screenText();
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(game.modesAsBefore()) << "before: " << testing::describeModes(game.terminal.initialModes())
+                                      << "\nafter:  " << testing::describeModes(game.terminal.currentModes());
+    EXPECT_TRUE(game.terminal.cursor().visible);
+    // The terminal's own screen is back: nothing of the game is left on it.
+    EXPECT_FALSE(game.terminal.contains("Letters left")) << game.terminal.screenText();
+    EXPECT_FALSE(game.terminal.contains("Options/Logon")) << game.terminal.screenText();
+}
+
+bool atRoundsEntry(GameSession& game) {
+    if (!game.answerTitle("n") || !game.waitForText("How many rounds (1-25)? : ")) return false;
+    game.terminal.send("12");
+    return game.waitForTextAt(5, 32, "12");
+}
+
+bool atLetterPrompt(GameSession& game) {
+    Roll roll;
+    return game.startRound() && game.rollWithoutDoubles(roll) != 0;
+}
+
+bool inWordGuess(GameSession& game) {
+    if (!game.startRound()) return false;
+    game.terminal.send("G");
+    if (!game.waitFor([&](const auto&) { return game.guessFieldUp(); })) return false;
+    game.terminal.send("ca");
+    return game.waitForTextAt(place::kFieldRow, kCatOffset + 1, "CA");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GameQuits,
+    ::testing::Values(Quit{"EscInTheCommandMenu", [](GameSession& game) { return game.startRound(); }, keys::Escape},
+                      Quit{"CtrlCInTheLogOn", atRoundsEntry, keys::ControlC},
+                      Quit{"CtrlCInTheLetterPrompt", atLetterPrompt, keys::ControlC},
+                      Quit{"CtrlCInTheWordGuess", inWordGuess, keys::ControlC}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lexibox
