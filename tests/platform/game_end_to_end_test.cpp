@@ -243,5 +243,97 @@ INSTANTIATE_TEST_SUITE_P(
                       Quit{"CtrlCInTheWordGuess", inWordGuess, keys::ControlC}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Window sizes: 24 rows are enough, a smaller window waits with a notice, and
+// a resize in the middle of a round brings the board back as it was.
+struct ShownCell {
+    char32_t character;
+    int foreground, background;
+    bool blink;
+    bool operator==(const ShownCell&) const = default;
+};
+
+std::vector<ShownCell> pageAt(const testing::EmulatedTerminal& terminal, int top, int left) {
+    std::vector<ShownCell> cells;
+    for (int row = 1; row <= 25 && top + row - 1 <= terminal.rows(); ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ScreenCell cell = terminal.cell(top + row - 1, left + column - 1);
+            cells.push_back({cell.character, cell.foreground, cell.background, cell.blink});
+        }
+    }
+    return cells;
+}
+
+TEST(WindowSize, TwentyFourRowsPlayTheGame) {
+    GameSession game(std::string(kCatPuzzle), 24, 80);
+    ASSERT_TRUE(game.waitForTextAt(23, 2, " Instructions (Y/n)?: ")) << game.terminal.screenText();
+    game.terminal.send("n");
+    ASSERT_TRUE(game.logOn()) << game.terminal.screenText();
+    ASSERT_TRUE(game.waitForMenu(1)) << game.terminal.screenText();
+    EXPECT_FALSE(game.terminal.contains("needs a window"));
+    EXPECT_TRUE(game.shows(1, 32, " L E X I B O X "));
+    EXPECT_TRUE(game.shows(place::kStripRow, 19, " Letters left : ")) << game.terminal.screenText();
+    EXPECT_EQ(game.terminal.cell(24, 40).background, 7);  // the board's grey, its last row on view
+
+    Roll roll;
+    int player = game.rollWithoutDoubles(roll);
+    ASSERT_NE(player, 0) << game.terminal.screenText();
+    game.terminal.send("T");
+    ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
+    EXPECT_EQ(game.scoreOf(player), money(10 * (roll.die[0] + roll.die[1])));
+    EXPECT_TRUE(game.shows(place::kAnswerRow, kCatOffset + 3, "T"));
+    game.terminal.send(keys::Escape);
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
+TEST(WindowSize, TooSmallWaitsWithANoticeUntilTheWindowGrows) {
+    GameSession game(std::string(kCatPuzzle), 20, 70);
+    ASSERT_TRUE(game.waitForText("needs a window of 80 columns by 24 rows")) << game.terminal.screenText();
+    EXPECT_TRUE(game.terminal.contains("This one is 70 by 20")) << game.terminal.screenText();
+    // A key typed meanwhile is kept for the title's question.
+    game.terminal.send("n");
+    game.terminal.settle();
+    EXPECT_TRUE(game.terminal.running());
+    EXPECT_TRUE(game.terminal.contains("needs a window"));
+    EXPECT_FALSE(game.terminal.contains("Instructions"));
+
+    game.terminal.resize(25, 80);
+    ASSERT_TRUE(game.waitForText("How many rounds (1-25)? : ")) << game.terminal.screenText();
+    EXPECT_FALSE(game.terminal.contains("needs a window"));
+    EXPECT_TRUE(game.shows(3, 32, " Options/Logon "));
+    game.terminal.send(keys::ControlC);
+    EXPECT_TRUE(game.exitedCleanly());
+    EXPECT_TRUE(game.modesAsBefore());
+}
+
+TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
+    GameSession game;
+    ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
+    const std::vector<ShownCell> board = pageAt(game.terminal, 1, 1);
+
+    // Larger: the same page, centred (5 spare rows, 2 above; 20 spare columns, 10 left).
+    game.terminal.resize(30, 100);
+    ASSERT_TRUE(game.waitForTextAt(3 + 1, 11 + 3, "Category: Animals")) << game.terminal.screenText();
+    EXPECT_TRUE(pageAt(game.terminal, 3, 11) == board) << game.terminal.screenText();
+    EXPECT_EQ(game.terminal.cell(1, 1).background, 0);
+    EXPECT_EQ(game.terminal.cell(30, 100).background, 0);
+
+    game.terminal.resize(20, 60);
+    ASSERT_TRUE(game.waitForText("needs a window")) << game.terminal.screenText();
+
+    game.terminal.resize(25, 80);
+    ASSERT_TRUE(game.waitForTextAt(2, 4, "Category: Animals")) << game.terminal.screenText();
+    EXPECT_TRUE(pageAt(game.terminal, 1, 1) == board) << game.terminal.screenText();
+
+    // And the round goes on.
+    Roll roll;
+    int player = game.rollWithoutDoubles(roll);
+    ASSERT_NE(player, 0) << game.terminal.screenText();
+    game.terminal.send("A");
+    ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
+    EXPECT_TRUE(game.shows(place::kAnswerRow, kCatOffset + 2, "A"));
+    game.terminal.send(keys::Escape);
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
 }  // namespace
 }  // namespace lexibox

@@ -30,6 +30,8 @@ inline constexpr std::string_view kCatPuzzle = "Animals,Chases mice,CAT\r\n";
 // Generous: the game answers in milliseconds, but a loaded machine running a
 // sanitizer build may take far longer.
 inline constexpr auto kScreenWait = 15s;
+// Long enough that a frame on its way has arrived whole.
+inline constexpr auto kQuiet = 60ms;
 
 // Where the screens put what the tests read back (rows and columns from 1).
 namespace place {
@@ -85,12 +87,23 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path puzzleFile() const { return folder_ / "kestro.one"; }
 
-    bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kScreenWait) {
-        return terminal.waitForText(text, timeout);
-    }
+    // Waits until the condition holds on a screen the game has stopped writing
+    // to: curses sends a frame row by row, in as many pieces as it likes, and a
+    // condition on one row says nothing about the rows after it until the
+    // whole frame is in.
     bool waitFor(const std::function<bool(const EmulatedTerminal&)>& condition,
                  std::chrono::milliseconds timeout = kScreenWait) {
-        return terminal.waitFor(condition, timeout);
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= 0ms || !terminal.waitFor(condition, left)) return false;
+            terminal.settle(kQuiet, left);
+            if (condition(terminal)) return true;
+        }
+    }
+    bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kScreenWait) {
+        std::string wanted(text);
+        return waitFor([&](const EmulatedTerminal& screen) { return screen.contains(wanted); }, timeout);
     }
     // The text of `length` cells from `column` of `row`.
     std::string textAt(int row, int column, int length) const {
