@@ -14,8 +14,10 @@ namespace lexibox {
 
 namespace {
 constexpr int kBreakKey = 3;  // Ctrl-C
-// How long a poll that finds nothing gives the processor away.
-constexpr Nanos kPollRest = std::chrono::milliseconds(4);
+// How long a poll that finds nothing gives the processor away. A key ends the
+// rest at once, so it costs no response time, only wake-ups: at 20 ms the
+// waiting command menu uses a fraction of a percent of the processor.
+constexpr Nanos kPollRest = std::chrono::milliseconds(20);
 constexpr Nanos kWaitSlice = std::chrono::milliseconds(500);
 
 // The line-entry field.
