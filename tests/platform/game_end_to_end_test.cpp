@@ -58,8 +58,8 @@ TEST(WholeGame, OneRoundFromTheTitleToTheEnd) {
         EXPECT_EQ(mark.foreground, 7);
         EXPECT_EQ(mark.background, 0);
     }
-    EXPECT_TRUE(game.shows(11, 42, "Ann"));
-    EXPECT_TRUE(game.shows(18, 42, "Bob"));
+    EXPECT_TRUE(game.showsName(1, "Ann"));
+    EXPECT_TRUE(game.showsName(2, "Bob"));
     EXPECT_EQ(game.scoreOf(1), money(0));
     EXPECT_EQ(game.scoreOf(2), money(0));
 
@@ -195,6 +195,8 @@ struct Quit {
     std::function<bool(GameSession&)> reach;  // drives the game to the place of the key
     std::string_view key;
 };
+
+void PrintTo(const Quit& quit, std::ostream* out) { *out << quit.name; }
 
 class GameQuits : public ::testing::TestWithParam<Quit> {};
 

@@ -170,6 +170,12 @@ public:
     bool popupUp() const { return shows(15, 33, " Press A Key "); }
     bool guessFieldUp() const { return shows(14, 30, "Type in your guess: "); }
 
+    // The player's name on the board, and nothing more: the red panel's blocks follow it.
+    bool showsName(int player, std::string_view name) const {
+        int row = place::nameRow(player);
+        int after = place::kNameColumn + static_cast<int>(name.size());
+        return shows(row, place::kNameColumn, name) && terminal.cell(row, after).code == 219;
+    }
     std::string scoreOf(int player) const {
         return textAt(place::scoreRow(player), place::kScoreColumn, place::kScoreWidth);
     }
