@@ -68,15 +68,17 @@ void guessLetter(Game& game) {
     const int length = std::min(state.answerLength, static_cast<int>(state.answer.size()));
     for (int i = 1; i <= length; ++i) {
         if (state.answer[static_cast<std::size_t>(i - 1)] != letter) continue;
-        // A position of an over-long answer that lies off the page still counts.
+        // A position of an over-long answer that lies off the page still
+        // counts, but silently, as the reveal does it: a tone for each letter
+        // of a huge answer would hold the game for as long as they all take.
         if (columnOnPage(offset + i)) {
             screen.moveTo(kAnswerRow, offset + i);
             screen.setColour(14, 0);
             screen.writeLine(std::string(1, letter));
+            if (state.soundOff == 0) game.speaker.tone(kHitFrequency, kHitTicks);
         }
         ++state.lettersRevealed;
         ++state.letterHits;
-        if (state.soundOff == 0) game.speaker.tone(kHitFrequency, kHitTicks);
     }
 
     const int stripLetters = std::min(kAlphabetLength, static_cast<int>(state.lettersLeft.size()));
