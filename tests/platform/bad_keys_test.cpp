@@ -227,7 +227,11 @@ TEST(ExtendedKeys, InTheRoundAndOnTheScoreScreen) {
     ASSERT_TRUE(game.waitFor([&](const auto&) { return game.terminal.bells() >= bells + 1; }));
     game.terminal.send(keys::Right);
     ASSERT_TRUE(game.waitFor([&](const auto&) { return game.terminal.bells() >= bells + 2; }));
-    EXPECT_EQ(game.terminal.bells(), bells + 2);
+    // Esc is no letter either: refused like them, and the game goes on.
+    game.terminal.send(keys::Escape);
+    ASSERT_TRUE(game.waitFor([&](const auto&) { return game.terminal.bells() >= bells + 3; }));
+    EXPECT_EQ(game.terminal.bells(), bells + 3);
+    EXPECT_TRUE(game.terminal.running());
     EXPECT_TRUE(game.letterPromptUp());
     EXPECT_TRUE(blank(game, 15, 48, 1));
 
@@ -241,7 +245,7 @@ TEST(ExtendedKeys, InTheRoundAndOnTheScoreScreen) {
     EXPECT_FALSE(game.popupUp());
 
     // The word guess: F1 is typed as its two characters, code 0 (an empty cell)
-    // and its scan code 59, ";". The guess is then wrong.
+    // and its scan code 59, ";". With Esc the field is full, and the guess wrong.
     game.terminal.send("G");
     ASSERT_TRUE(game.waitFor([&](const auto&) { return game.guessFieldUp(); }));
     game.terminal.send(keys::F1);
@@ -249,6 +253,12 @@ TEST(ExtendedKeys, InTheRoundAndOnTheScoreScreen) {
     EXPECT_EQ(game.terminal.cell(place::kFieldRow, kCatOffset + 1).character, U' ');
     EXPECT_EQ(game.terminal.cell(place::kFieldRow, kCatOffset + 1).background, 4);
     EXPECT_TRUE(game.shows(place::kFieldRow, kCatOffset + 3, "-"));
+    // Esc does not leave the field: it is typed like any other key.
+    game.terminal.send(keys::Escape);
+    ASSERT_TRUE(game.waitFor([&](const auto&) {
+        return game.terminal.cell(place::kFieldRow, kCatOffset + 3).code == 27;
+    })) << game.terminal.rowText(16);
+    EXPECT_TRUE(game.terminal.running());
     game.terminal.send("\r");
     ASSERT_TRUE(game.waitFor([&](const auto&) { return game.popupUp(); })) << game.terminal.screenText();
     EXPECT_TRUE(game.shows(12, 25, "           WRONG !!           "));

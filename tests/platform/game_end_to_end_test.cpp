@@ -337,5 +337,30 @@ TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
     EXPECT_TRUE(game.exitedCleanly());
 }
 
+TEST(WindowSize, ResizeUnderAPopUpKeepsThePopUpOnView) {
+    GameSession game;
+    ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
+    Roll roll;
+    int player = game.rollWithoutDoubles(roll);
+    ASSERT_NE(player, 0) << game.terminal.screenText();
+    game.terminal.send("z");
+    ASSERT_TRUE(game.waitFor([&](const auto&) { return game.popupUp(); })) << game.terminal.screenText();
+    const std::vector<ShownCell> popup = pageAt(game.terminal, 1, 1);
+
+    // One spare row, above; four spare columns, two to the left.
+    game.terminal.resize(27, 84);
+    ASSERT_TRUE(game.waitForTextAt(15 + 1, 33 + 2, " Press A Key ")) << game.terminal.screenText();
+    EXPECT_TRUE(pageAt(game.terminal, 2, 3) == popup) << game.terminal.screenText();
+    game.terminal.resize(25, 80);
+    ASSERT_TRUE(game.waitForTextAt(15, 33, " Press A Key ")) << game.terminal.screenText();
+    EXPECT_TRUE(pageAt(game.terminal, 1, 1) == popup) << game.terminal.screenText();
+
+    game.terminal.send("x");
+    ASSERT_TRUE(game.waitForMenu(3 - player)) << game.terminal.screenText();
+    EXPECT_EQ(game.terminal.cell(place::kStripRow, place::kStripColumn + 26).character, U'.');
+    game.terminal.send(keys::Escape);
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
 }  // namespace
 }  // namespace lexibox
