@@ -5,7 +5,6 @@
 // exit status if the program leaves a leak behind.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
