@@ -1,10 +1,14 @@
 #include "platform/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace lexibox {
@@ -23,12 +27,78 @@ void fillCallback(void* user, Uint8* stream, int length) {
     static_cast<SdlAudio*>(user)->fill(reinterpret_cast<std::int16_t*>(stream), length / 2);
 }
 
+// SDL is opened when the game starts rather than linked: the distributions'
+// builds of it pull in some fifty libraries (X11, Wayland, the sound servers'
+// clients and theirs), several megabytes of memory and a good part of the
+// start-up time, which a machine without sound would spend for nothing.
+struct SdlLibrary {
+    void* handle = nullptr;
+    decltype(&SDL_LogSetOutputFunction) logSetOutputFunction = nullptr;
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+};
+
+template <typename Function>
+bool resolve(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+// Loaded once, at the first open, and kept for the rest of the run.
+const SdlLibrary* sdl() {
+    static const SdlLibrary library = [] {
+        SdlLibrary loaded;
+        void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return loaded;
+        bool complete = resolve(handle, "SDL_LogSetOutputFunction", loaded.logSetOutputFunction) &&
+                        resolve(handle, "SDL_SetHint", loaded.setHint) &&
+                        resolve(handle, "SDL_InitSubSystem", loaded.initSubSystem) &&
+                        resolve(handle, "SDL_QuitSubSystem", loaded.quitSubSystem) &&
+                        resolve(handle, "SDL_OpenAudioDevice", loaded.openAudioDevice) &&
+                        resolve(handle, "SDL_PauseAudioDevice", loaded.pauseAudioDevice) &&
+                        resolve(handle, "SDL_CloseAudioDevice", loaded.closeAudioDevice);
+        if (complete) loaded.handle = handle;
+        return loaded;
+    }();
+    return library.handle != nullptr ? &library : nullptr;
+}
+
+bool haveVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Whether there can be a sound output for SDL to open: a driver named in
+// SDL_AUDIODRIVER (the tests' file-writing one among them), a sound server's
+// socket, or a sound card. Without any of these SDL finds nothing either, and
+// the game need not load it to learn so.
+bool soundOutputMayExist() {
+    if (haveVariable("SDL_AUDIODRIVER") || haveVariable("PULSE_SERVER")) return true;
+    std::error_code error;
+    for (const char* device : {"/dev/snd", "/dev/dsp", "/run/pulse/native"}) {
+        if (std::filesystem::exists(device, error)) return true;
+    }
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (std::filesystem::exists(std::filesystem::path(runtime) / socket, error)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Clock& clock) {
-    SDL_LogSetOutputFunction(discardLog, nullptr);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (!soundOutputMayExist()) return nullptr;
+    const SdlLibrary* library = sdl();
+    if (library == nullptr) return nullptr;
+    library->logSetOutputFunction(discardLog, nullptr);
+    library->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (library->initSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
 
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
@@ -40,13 +110,13 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Clock& clock) {
     std::unique_ptr<SdlAudio> audio(new SdlAudio(clock, 0, kRate));
     wanted.userdata = audio.get();
     SDL_AudioSpec obtained{};
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    SDL_AudioDeviceID device = library->openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        library->quitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     audio->device_ = device;
-    SDL_PauseAudioDevice(device, 0);
+    library->pauseAudioDevice(device, 0);
     return audio;
 }
 
@@ -54,8 +124,9 @@ SdlAudio::SdlAudio(Clock& clock, std::uint32_t device, int rate) : clock_(clock)
 
 SdlAudio::~SdlAudio() {
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // A device was opened, so the library is there.
+        sdl()->closeAudioDevice(device_);
+        sdl()->quitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
