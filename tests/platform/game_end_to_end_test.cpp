@@ -73,6 +73,14 @@ TEST(WholeGame, OneRoundFromTheTitleToTheEnd) {
     EXPECT_EQ(roll.shownSum, roll.die[0] + roll.die[1]);
     int sum = roll.die[0] + roll.die[1];
     EXPECT_TRUE(game.shows(14, 34, "For :" + money(10 * sum, 6))) << game.terminal.rowText(14);
+    ScreenCell prompt = game.terminal.cell(15, 32);
+    EXPECT_TRUE(prompt.blink);
+    EXPECT_EQ(prompt.foreground, 14);
+    EXPECT_EQ(prompt.background, 4);
+    ScreenCell title = game.terminal.cell(place::menuRow(player), 35);
+    EXPECT_TRUE(game.shows(place::menuRow(player), 34, " Player Up "));
+    EXPECT_EQ(title.foreground, 10);
+    EXPECT_EQ(title.background, 4);
 
     game.terminal.send("c");
     ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
@@ -334,6 +342,35 @@ TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
     ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
     EXPECT_TRUE(game.shows(place::kAnswerRow, kCatOffset + 2, "A"));
     game.terminal.send(keys::Escape);
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
+TEST(WindowSize, ResizeDuringALineEntryKeepsTheCursorAtTheEntry) {
+    GameSession game;
+    ASSERT_TRUE(game.answerTitle("n"));
+    ASSERT_TRUE(game.waitForText("How many rounds (1-25)? : "));
+    game.terminal.send("1\rn");
+    ASSERT_TRUE(game.waitForText("Player #1 Name...: "));
+    game.terminal.send("Ann");
+    ASSERT_TRUE(game.waitFor([&](const auto& terminal) {
+        return game.shows(16, 31, "Ann") && terminal.cursor().column == 34 && terminal.cursor().visible;
+    })) << game.terminal.screenText();
+    EXPECT_EQ(game.terminal.cursor().row, 16);
+
+    // Five spare rows, two above; twenty spare columns, ten to the left.
+    game.terminal.resize(30, 100);
+    ASSERT_TRUE(game.waitForTextAt(16 + 2, 31 + 10, "Ann")) << game.terminal.screenText();
+    EXPECT_TRUE(game.terminal.cursor().visible);
+    EXPECT_EQ(game.terminal.cursor().row, 16 + 2);
+    EXPECT_EQ(game.terminal.cursor().column, 34 + 10);
+
+    // The entry goes on where it was.
+    game.terminal.send("ie\r");
+    ASSERT_TRUE(game.waitForTextAt(17 + 2, 10 + 10, "Player #2 Name...: ")) << game.terminal.screenText();
+    EXPECT_TRUE(game.shows(16 + 2, 31 + 10, "Annie "));
+    EXPECT_EQ(game.terminal.cursor().row, 17 + 2);
+    EXPECT_EQ(game.terminal.cursor().column, 31 + 10);
+    game.terminal.send(keys::ControlC);
     EXPECT_TRUE(game.exitedCleanly());
 }
 
