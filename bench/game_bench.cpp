@@ -124,11 +124,11 @@ bool sameCell(const ScreenCell& a, const ScreenCell& b) {
 
 using Snapshot = std::vector<ScreenCell>;
 
-Snapshot snapshotOf(const EmulatedTerminal& session) {
+Snapshot snapshotOf(const EmulatedTerminal& terminal) {
     Snapshot cells;
-    cells.reserve(static_cast<std::size_t>(session.rows() * session.columns()));
-    for (int row = 1; row <= session.rows(); ++row) {
-        for (int column = 1; column <= session.columns(); ++column) cells.push_back(session.cell(row, column));
+    cells.reserve(static_cast<std::size_t>(terminal.rows() * terminal.columns()));
+    for (int row = 1; row <= terminal.rows(); ++row) {
+        for (int column = 1; column <= terminal.columns(); ++column) cells.push_back(terminal.cell(row, column));
     }
     return cells;
 }
@@ -141,38 +141,38 @@ std::size_t changedCells(const Snapshot& before, const Snapshot& after) {
     return count;
 }
 
-// Pumps a session in small steps and, after every burst of output (bytes
+// Pumps the emulated terminal in small steps and, after every burst of output (bytes
 // followed by a millisecond of silence, which is how one refresh of the game
 // arrives), compares the screen with the one before, so the cells each frame
 // changed are counted frame by frame. Frames that come closer together than
 // that are counted as one, which can only make bytes per cell look worse.
 class Recorder {
 public:
-    explicit Recorder(EmulatedTerminal& session) : session_(session), last_(snapshotOf(session)) {}
+    explicit Recorder(EmulatedTerminal& terminal) : terminal_(terminal), last_(snapshotOf(terminal)) {}
 
     void step(std::chrono::milliseconds wait) {
-        session_.pump(wait);
-        if (session_.bytesReceived() == snapshotBytes_) return;
+        terminal_.pump(wait);
+        if (terminal_.bytesReceived() == snapshotBytes_) return;
         auto burstStart = Clock::now();
         for (;;) {
-            std::size_t before = session_.bytesReceived();
-            session_.pump(1ms);
-            if (session_.bytesReceived() == before || Clock::now() - burstStart > 200ms) break;
+            std::size_t before = terminal_.bytesReceived();
+            terminal_.pump(1ms);
+            if (terminal_.bytesReceived() == before || Clock::now() - burstStart > 200ms) break;
         }
-        Snapshot now = snapshotOf(session_);
+        Snapshot now = snapshotOf(terminal_);
         std::size_t changed = changedCells(last_, now);
         if (counting_) {
             cells_ += changed;
             if (changed > 0) ++frames_;
         }
         last_ = std::move(now);
-        snapshotBytes_ = session_.bytesReceived();
+        snapshotBytes_ = terminal_.bytesReceived();
     }
 
     bool until(const std::function<bool(const EmulatedTerminal&)>& condition, std::chrono::milliseconds timeout = 5s) {
         auto deadline = Clock::now() + timeout;
         step(0ms);
-        while (!condition(session_)) {
+        while (!condition(terminal_)) {
             if (Clock::now() >= deadline) return false;
             step(2ms);
         }
@@ -181,17 +181,17 @@ public:
 
     bool untilText(std::string_view text, std::chrono::milliseconds timeout = 5s) {
         std::string wanted(text);
-        return until([&](const EmulatedTerminal& session) { return session.contains(wanted); }, timeout);
+        return until([&](const EmulatedTerminal& terminal) { return terminal.contains(wanted); }, timeout);
     }
 
     // Until the program has sent nothing for `quiet`.
     void settle(std::chrono::milliseconds quiet = kQuiet) {
         auto deadline = Clock::now() + 10s;
         while (Clock::now() < deadline) {
-            std::size_t before = session_.bytesReceived();
+            std::size_t before = terminal_.bytesReceived();
             auto start = Clock::now();
-            while (Clock::now() - start < quiet && session_.bytesReceived() == before) step(2ms);
-            if (session_.bytesReceived() == before) return;
+            while (Clock::now() - start < quiet && terminal_.bytesReceived() == before) step(2ms);
+            if (terminal_.bytesReceived() == before) return;
         }
     }
 
@@ -201,11 +201,11 @@ public:
 
     std::size_t cells() const { return cells_; }
     std::size_t frames() const { return frames_; }
-    std::size_t bytes() const { return session_.bytesReceived(); }
-    EmulatedTerminal& session() { return session_; }
+    std::size_t bytes() const { return terminal_.bytesReceived(); }
+    EmulatedTerminal& terminal() { return terminal_; }
 
 private:
-    EmulatedTerminal& session_;
+    EmulatedTerminal& terminal_;
     Snapshot last_;
     std::size_t snapshotBytes_ = 0;
     std::size_t cells_ = 0;
@@ -235,17 +235,19 @@ private:
 };
 
 // A text on one row, as the harness reads it.
-bool rowHas(const EmulatedTerminal& session, int row, std::string_view text) {
-    return session.rowText(row).find(text) != std::string::npos;
+bool rowHas(const EmulatedTerminal& terminal, int row, std::string_view text) {
+    return terminal.rowText(row).find(text) != std::string::npos;
 }
 
-bool commandMenuUp(const EmulatedTerminal& session) { return rowHas(session, 11, "[R]oll") || rowHas(session, 18, "[R]oll"); }
+bool commandMenuUp(const EmulatedTerminal& terminal) {
+    return rowHas(terminal, 11, "[R]oll") || rowHas(terminal, 18, "[R]oll");
+}
 
-bool titleComplete(const EmulatedTerminal& session) {
+bool titleComplete(const EmulatedTerminal& terminal) {
     // The version line and the caption bar on its first row: the first frame
     // the program shows holds the whole title.
-    return session.contains(" LEXIBOX  v1.0 ") && session.cell(1, 1).background == 4 &&
-           session.cell(12, 12).character != U' ';
+    return terminal.contains(" LEXIBOX  v1.0 ") && terminal.cell(1, 1).background == 4 &&
+           terminal.cell(12, 12).character != U' ';
 }
 
 struct Failure {
@@ -256,11 +258,11 @@ void expect(bool condition, const std::string& what) {
     if (!condition) throw Failure{what};
 }
 
-TerminalOptions sessionIn(const Options& options, const fs::path& folder) {
-    TerminalOptions session;
-    session.arguments = {options.program};
-    session.workingDirectory = folder;
-    return session;
+TerminalOptions terminalOptionsIn(const Options& options, const fs::path& folder) {
+    TerminalOptions wanted;
+    wanted.arguments = {options.program};
+    wanted.workingDirectory = folder;
+    return wanted;
 }
 
 struct GameFigures {
@@ -285,13 +287,13 @@ struct GameFigures {
 // Sends R at the command menu and times it until the command list goes, which
 // is the first thing the dice roll draws.
 double pressRoll(Recorder& recorder) {
-    EmulatedTerminal& session = recorder.session();
+    EmulatedTerminal& terminal = recorder.terminal();
     auto sent = Clock::now();
-    session.send("R");
+    terminal.send("R");
     bool gone = false;
     while (!gone && Clock::now() - sent < 5s) {
-        session.pump(2ms);
-        gone = !commandMenuUp(session);
+        terminal.pump(2ms);
+        gone = !commandMenuUp(terminal);
     }
     double latency = milliseconds(Clock::now() - sent);
     expect(gone, "the dice roll did not start after R");
@@ -308,7 +310,7 @@ RollEnd finishRoll(Recorder& recorder) {
     });
     expect(ended, "the dice roll did not end");
     recorder.settle();
-    return recorder.session().contains("loses turn") ? RollEnd::Doubles : RollEnd::Letter;
+    return recorder.terminal().contains("loses turn") ? RollEnd::Doubles : RollEnd::Letter;
 }
 
 void backToMenu(Recorder& recorder) {
@@ -318,8 +320,8 @@ void backToMenu(Recorder& recorder) {
 
 GameFigures playGame(const Options& options, const fs::path& folder) {
     GameFigures figures;
-    EmulatedTerminal session(sessionIn(options, folder));
-    Recorder recorder(session);
+    EmulatedTerminal terminal(terminalOptionsIn(options, folder));
+    Recorder recorder(terminal);
 
     // The title: the first frame, then each move of the caption bar, until it
     // rests on row 14 and the question follows.
@@ -335,34 +337,34 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
     recorder.settle();
 
     // The log-on: one round, sound off, two names.
-    session.send("n");
+    terminal.send("n");
     expect(recorder.untilText("How many rounds"), "no log-on screen");
     recorder.settle();
-    session.send("1\r");
+    terminal.send("1\r");
     expect(recorder.untilText("Sound Effects on"), "no sound question");
     recorder.settle();
-    session.send("n");
+    terminal.send("n");
     expect(recorder.untilText("Player #1 Name"), "no first name entry");
     recorder.settle();
-    session.send("Ann\r");
+    terminal.send("Ann\r");
     expect(recorder.untilText("Player #2 Name"), "no second name entry");
     recorder.settle();
-    session.send("Bob\r");
+    terminal.send("Bob\r");
     expect(recorder.untilText("Press 'Q' to Re-Enter"), "no confirmation");
     recorder.settle();
-    session.send(" ");
+    terminal.send(" ");
     backToMenu(recorder);
 
     // The command menu left alone.
     {
-        std::size_t bytesBefore = session.bytesReceived();
-        double before = processorSeconds(session.pid());
+        std::size_t bytesBefore = terminal.bytesReceived();
+        double before = processorSeconds(terminal.pid());
         auto start = Clock::now();
-        while (Clock::now() - start < kIdleWait) session.pump(100ms);
-        double used = processorSeconds(session.pid()) - before;
+        while (Clock::now() - start < kIdleWait) terminal.pump(100ms);
+        double used = processorSeconds(terminal.pid()) - before;
         figures.idleSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         figures.idlePercent = 100.0 * used / figures.idleSeconds;
-        figures.idleBytes = session.bytesReceived() - bytesBefore;
+        figures.idleBytes = terminal.bytesReceived() - bytesBefore;
     }
 
     // Rolls with missed letters, then the answer's letters.
@@ -377,7 +379,7 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
         RollEnd end = finishRoll(recorder);
         if (end == RollEnd::Doubles) {
             ++figures.doubles;
-            session.send(" ");
+            terminal.send(" ");
             backToMenu(recorder);
             continue;
         }
@@ -387,13 +389,13 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
         }
         if (nextMiss < static_cast<std::size_t>(kMissedRolls) && nextMiss < kMisses.size()) {
             Measure show(recorder);
-            session.send(std::string(1, kMisses[nextMiss++]));
+            terminal.send(std::string(1, kMisses[nextMiss++]));
             expect(recorder.untilText("No letter"), "no pop-up after a missed letter");
             expect(recorder.untilText("Press A Key"), "the pop-up was not finished");
             recorder.settle();
             Span shown = show.done();
             Measure dismiss(recorder);
-            session.send(" ");
+            terminal.send(" ");
             backToMenu(recorder);
             if (!popupMeasured) {
                 figures.popupShow = shown;
@@ -402,37 +404,37 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
             }
             continue;
         }
-        session.send(std::string(1, kAnswer[nextHit++]));
+        terminal.send(std::string(1, kAnswer[nextHit++]));
         if (nextHit < kAnswer.size()) backToMenu(recorder);
     }
 
     // The reveal, the round's scores and the game's end.
     expect(recorder.untilText("Press Any Key", 20s), "no score screen after the answer");
     recorder.settle();
-    figures.peakKiB = peakResidentKiB(session.pid());
+    figures.peakKiB = peakResidentKiB(terminal.pid());
     recorder.stopCountingCells();
-    session.send(" ");
-    figures.status = session.waitForExit(5s);
-    while (session.running()) recorder.step(10ms);
+    terminal.send(" ");
+    figures.status = terminal.waitForExit(5s);
+    while (terminal.running()) recorder.step(10ms);
     recorder.step(0ms);
     figures.wholeGame = Span{recorder.bytes(), recorder.cells(), recorder.frames()};
-    figures.maxRssKiB = session.usage().ru_maxrss;
+    figures.maxRssKiB = terminal.usage().ru_maxrss;
     return figures;
 }
 
 // Key to screen for letters typed into the first player's name field.
 std::vector<double> logonLatencies(const Options& options, const fs::path& folder) {
-    EmulatedTerminal session(sessionIn(options, folder));
-    Recorder recorder(session);
+    EmulatedTerminal terminal(terminalOptionsIn(options, folder));
+    Recorder recorder(terminal);
     expect(recorder.untilText("Instructions (Y/n)?"), "no instructions question");
     recorder.settle();
-    session.send("n");
+    terminal.send("n");
     expect(recorder.untilText("How many rounds"), "no log-on screen");
     recorder.settle();
-    session.send("1\r");
+    terminal.send("1\r");
     expect(recorder.untilText("Sound Effects on"), "no sound question");
     recorder.settle();
-    session.send("n");
+    terminal.send("n");
     expect(recorder.untilText("Player #1 Name"), "no first name entry");
     recorder.settle();
 
@@ -443,11 +445,11 @@ std::vector<double> logonLatencies(const Options& options, const fs::path& folde
         const char letter = static_cast<char>('a' + i % 26);
         const int column = kNameColumn + i;
         auto sent = Clock::now();
-        session.send(std::string(1, letter));
+        terminal.send(std::string(1, letter));
         bool shown = false;
         while (Clock::now() - sent < 2s) {
-            session.pump(5ms);
-            if (session.cell(kNameRow, column).character == static_cast<char32_t>(letter)) {
+            terminal.pump(5ms);
+            if (terminal.cell(kNameRow, column).character == static_cast<char32_t>(letter)) {
                 shown = true;
                 break;
             }
@@ -456,10 +458,10 @@ std::vector<double> logonLatencies(const Options& options, const fs::path& folde
         expect(shown, "a typed letter never showed");
         latencies.push_back(latency);
         // Let the program go back to waiting, as between a player's keys.
-        session.settle(20ms, 1s);
+        terminal.settle(20ms, 1s);
     }
-    session.signal(SIGTERM);
-    session.waitForExit(2s);
+    terminal.signal(SIGTERM);
+    terminal.waitForExit(2s);
     return latencies;
 }
 
@@ -468,11 +470,11 @@ std::vector<double> startTimes(const Options& options, const fs::path& folder) {
     std::vector<double> times;
     for (int i = 0; i <= options.starts; ++i) {
         auto started = Clock::now();
-        EmulatedTerminal session(sessionIn(options, folder));
+        EmulatedTerminal terminal(terminalOptionsIn(options, folder));
         bool shown = false;
         while (Clock::now() - started < 5s) {
-            session.pump(1ms);
-            if (titleComplete(session)) {
+            terminal.pump(1ms);
+            if (titleComplete(terminal)) {
                 shown = true;
                 break;
             }
@@ -481,8 +483,8 @@ std::vector<double> startTimes(const Options& options, const fs::path& folder) {
         expect(shown, "no title screen after start");
         // The first start warms the file cache and is not counted.
         if (i > 0) times.push_back(elapsed);
-        session.signal(SIGTERM);
-        session.waitForExit(2s);
+        terminal.signal(SIGTERM);
+        terminal.waitForExit(2s);
     }
     return times;
 }
@@ -578,8 +580,10 @@ int main(int argc, char** argv) {
 
     int result = 0;
     try {
-        std::printf("LEXIBOX game benchmark: %s in an 80x25 xterm-256color pseudo-terminal, sound off at the log-on\n",
-                    options.program.c_str());
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        std::printf("LEXIBOX game benchmark: %s in an 80x25 xterm-256color pseudo-terminal,\n", options.program.c_str());
+        std::printf("sound off at the log-on, SDL_AUDIODRIVER %s\n",
+                    driver != nullptr ? (std::string("=") + driver).c_str() : "not set");
         std::printf("measuring (about half a minute)...\n");
         std::fflush(stdout);
         GameFigures game = playGame(options, folder);
