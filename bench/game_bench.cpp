@@ -581,7 +581,8 @@ int main(int argc, char** argv) {
     int result = 0;
     try {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
-        std::printf("LEXIBOX game benchmark: %s in an 80x25 xterm-256color pseudo-terminal,\n", options.program.c_str());
+        std::printf("LEXIBOX game benchmark: %s\n", options.program.c_str());
+        std::printf("in an 80x25 xterm-256color pseudo-terminal, ");
         std::printf("sound off at the log-on, SDL_AUDIODRIVER %s\n",
                     driver != nullptr ? (std::string("=") + driver).c_str() : "not set");
         std::printf("measuring (about half a minute)...\n");
