@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/game_session.h"
+#include "platform/running_game.h"
 
 namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::GameSession;
+using testing::RunningGame;
 using testing::money;
 using testing::Roll;
 namespace keys = testing::keys;
@@ -34,12 +34,12 @@ std::string paste() {
 
 std::string key(std::string_view bytes) { return std::string(bytes); }
 
-bool blank(const GameSession& game, int row, int column, int length) {
+bool blank(const RunningGame& game, int row, int column, int length) {
     return game.textAt(row, column, length) == std::string(static_cast<std::size_t>(length), ' ');
 }
 
 TEST(Paste, IntoANameIsRefusedWithABeepAndTheNameAskedAgain) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.answerTitle("n"));
     ASSERT_TRUE(game.waitForText("How many rounds (1-25)? : "));
     game.terminal.send("1\r");
@@ -78,7 +78,7 @@ TEST(Paste, IntoANameIsRefusedWithABeepAndTheNameAskedAgain) {
 }
 
 TEST(Paste, IntoTheWordGuessStartsOverAndTheGuessGoesOn) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
     game.terminal.send("G");
     ASSERT_TRUE(game.waitFor([&](const auto&) { return game.guessFieldUp(); })) << game.terminal.screenText();
@@ -105,7 +105,7 @@ TEST(Paste, IntoTheWordGuessStartsOverAndTheGuessGoesOn) {
 
 TEST(ForeignCharacters, ThoseTheCodePageLacksAreDroppedWhereverTheyAreTyped) {
     const std::string emoji = "\xF0\x9F\x98\x80", cjk = "\xE4\xB8\xAD", eAcute = "\xC3\xA9";
-    GameSession game;
+    RunningGame game;
     // At the title neither counts as a key: the N after them skips the help.
     ASSERT_TRUE(game.answerTitle(emoji + cjk + "n"));
     ASSERT_TRUE(game.waitForText("How many rounds (1-25)? : ")) << game.terminal.screenText();
@@ -155,7 +155,7 @@ TEST(ForeignCharacters, ThoseTheCodePageLacksAreDroppedWhereverTheyAreTyped) {
 // pages they are "not N", the line entry edits with them or beeps, and the
 // two single-key questions take them as "any other key".
 TEST(ExtendedKeys, OnTheTitleHelpAndLogOn) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.answerTitle(keys::F1));
     ASSERT_TRUE(game.waitForText("INSTRUCTIONS:")) << game.terminal.screenText();
     game.terminal.send(keys::Up);
@@ -208,7 +208,7 @@ TEST(ExtendedKeys, OnTheTitleHelpAndLogOn) {
 // letter prompt refuses them with a bell, the word guess takes them as two
 // characters, and a pop-up or the score screen takes them as any key.
 TEST(ExtendedKeys, InTheRoundAndOnTheScoreScreen) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
     int bells = game.terminal.bells();
     std::string board = game.terminal.screenText();
@@ -289,7 +289,7 @@ TEST(ExtendedKeys, InTheRoundAndOnTheScoreScreen) {
 // Keys typed while the title slides, the dice roll and the answer is revealed
 // wait in order for the reads that come after.
 TEST(TypeAhead, KeysTypedDuringAnimationsAnswerTheNextReads) {
-    GameSession game;
+    RunningGame game;
     // The first frame of the slide: the question is still half a second away.
     ASSERT_TRUE(game.terminal.waitForText(" LEXIBOX  v1.0 ", testing::kScreenWait)) << game.terminal.screenText();
     game.terminal.send("n2\ryAnn\rBob\rx");

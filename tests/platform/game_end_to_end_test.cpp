@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_session.h"
+#include "platform/running_game.h"
 
 namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::GameSession;
+using testing::RunningGame;
 using testing::kCatPuzzle;
 using testing::LogOn;
 using testing::money;
@@ -40,7 +40,7 @@ std::string repeated(std::string_view line, int count) {
 }
 
 TEST(WholeGame, OneRoundFromTheTitleToTheEnd) {
-    GameSession game;
+    RunningGame game;
     termios before = game.terminal.initialModes();
 
     ASSERT_TRUE(game.answerTitle("Y")) << game.terminal.screenText();
@@ -129,7 +129,7 @@ TEST(PuzzleFileErrors, MissingOrEmptyFileIsReportedAndLeavesNoFile) {
     const Case cases[] = {{"absent", std::nullopt}, {"empty", std::string()}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        GameSession game(test.puzzles);
+        RunningGame game(test.puzzles);
         ASSERT_TRUE(game.answerTitle("n"));
         ASSERT_TRUE(game.logOn()) << game.terminal.screenText();
         int bellsBefore = game.terminal.bells();
@@ -158,13 +158,13 @@ TEST(PuzzleFileErrors, MissingOrEmptyFileIsReportedAndLeavesNoFile) {
 TEST(PuzzleFileErrors, AThousandPuzzlesPlayAndOneMoreIsTooMany) {
     const std::string line(kCatPuzzle);
     {
-        GameSession game(repeated(line, 1000));
+        RunningGame game(repeated(line, 1000));
         ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
         EXPECT_TRUE(game.shows(2, 4, "Category: Animals"));
         game.terminal.send(keys::Escape);
         EXPECT_TRUE(game.exitedCleanly());
     }
-    GameSession game(repeated(line, 1001));
+    RunningGame game(repeated(line, 1001));
     ASSERT_TRUE(game.answerTitle("n"));
     ASSERT_TRUE(game.logOn());
     ASSERT_TRUE(game.waitForTextAt(15, 10, "File too large, maximum 1000 puzzles per file!"))
@@ -185,7 +185,7 @@ TEST(PuzzleFileErrors, AThousandPuzzlesPlayAndOneMoreIsTooMany) {
 
 TEST(PuzzleFileErrors, TooLargeFileEndsTheGameAfterItsWaitWithoutAKey) {
     const std::string puzzles = repeated(kCatPuzzle, 1001);
-    GameSession game(puzzles);
+    RunningGame game(puzzles);
     ASSERT_TRUE(game.answerTitle("n"));
     ASSERT_TRUE(game.logOn());
     ASSERT_TRUE(game.waitForText("File too large, maximum 1000 puzzles per file!")) << game.terminal.screenText();
@@ -200,7 +200,7 @@ TEST(PuzzleFileErrors, TooLargeFileEndsTheGameAfterItsWaitWithoutAKey) {
 // the normal exit status.
 struct Quit {
     const char* name;
-    std::function<bool(GameSession&)> reach;  // drives the game to the place of the key
+    std::function<bool(RunningGame&)> reach;  // drives the game to the place of the key
     std::string_view key;
 };
 
@@ -210,7 +210,7 @@ class GameQuits : public ::testing::TestWithParam<Quit> {};
 
 TEST_P(GameQuits, EndAtOnceAndGiveTheTerminalBack) {
     const Quit& quit = GetParam();
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(quit.reach(game)) << game.terminal.screenText();
     game.terminal.settle(50ms);
     game.terminal.send(quit.key);
@@ -226,18 +226,18 @@ TEST_P(GameQuits, EndAtOnceAndGiveTheTerminalBack) {
     EXPECT_FALSE(game.terminal.contains("Options/Logon")) << game.terminal.screenText();
 }
 
-bool atRoundsEntry(GameSession& game) {
+bool atRoundsEntry(RunningGame& game) {
     if (!game.answerTitle("n") || !game.waitForText("How many rounds (1-25)? : ")) return false;
     game.terminal.send("12");
     return game.waitForTextAt(5, 32, "12");
 }
 
-bool atLetterPrompt(GameSession& game) {
+bool atLetterPrompt(RunningGame& game) {
     Roll roll;
     return game.startRound() && game.rollWithoutDoubles(roll) != 0;
 }
 
-bool inWordGuess(GameSession& game) {
+bool inWordGuess(RunningGame& game) {
     if (!game.startRound()) return false;
     game.terminal.send("G");
     if (!game.waitFor([&](const auto&) { return game.guessFieldUp(); })) return false;
@@ -247,7 +247,7 @@ bool inWordGuess(GameSession& game) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, GameQuits,
-    ::testing::Values(Quit{"EscInTheCommandMenu", [](GameSession& game) { return game.startRound(); }, keys::Escape},
+    ::testing::Values(Quit{"EscInTheCommandMenu", [](RunningGame& game) { return game.startRound(); }, keys::Escape},
                       Quit{"CtrlCInTheLogOn", atRoundsEntry, keys::ControlC},
                       Quit{"CtrlCInTheLetterPrompt", atLetterPrompt, keys::ControlC},
                       Quit{"CtrlCInTheWordGuess", inWordGuess, keys::ControlC}),
@@ -274,7 +274,7 @@ std::vector<ShownCell> pageAt(const testing::EmulatedTerminal& terminal, int top
 }
 
 TEST(WindowSize, TwentyFourRowsPlayTheGame) {
-    GameSession game(std::string(kCatPuzzle), 24, 80);
+    RunningGame game(std::string(kCatPuzzle), 24, 80);
     ASSERT_TRUE(game.waitForTextAt(23, 2, " Instructions (Y/n)?: ")) << game.terminal.screenText();
     game.terminal.send("n");
     ASSERT_TRUE(game.logOn()) << game.terminal.screenText();
@@ -296,7 +296,7 @@ TEST(WindowSize, TwentyFourRowsPlayTheGame) {
 }
 
 TEST(WindowSize, TooSmallWaitsWithANoticeUntilTheWindowGrows) {
-    GameSession game(std::string(kCatPuzzle), 20, 70);
+    RunningGame game(std::string(kCatPuzzle), 20, 70);
     ASSERT_TRUE(game.waitForText("needs a window of 80 columns by 24 rows")) << game.terminal.screenText();
     EXPECT_TRUE(game.terminal.contains("This one is 70 by 20")) << game.terminal.screenText();
     // A key typed meanwhile is kept for the title's question.
@@ -316,7 +316,7 @@ TEST(WindowSize, TooSmallWaitsWithANoticeUntilTheWindowGrows) {
 }
 
 TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
     const std::vector<ShownCell> board = pageAt(game.terminal, 1, 1);
 
@@ -346,7 +346,7 @@ TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
 }
 
 TEST(WindowSize, ResizeDuringALineEntryKeepsTheCursorAtTheEntry) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.answerTitle("n"));
     ASSERT_TRUE(game.waitForText("How many rounds (1-25)? : "));
     game.terminal.send("1\rn");
@@ -375,7 +375,7 @@ TEST(WindowSize, ResizeDuringALineEntryKeepsTheCursorAtTheEntry) {
 }
 
 TEST(WindowSize, ResizeUnderAPopUpKeepsThePopUpOnView) {
-    GameSession game;
+    RunningGame game;
     ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
     Roll roll;
     int player = game.rollWithoutDoubles(roll);

@@ -72,17 +72,17 @@ struct LogOn {
     std::string name2 = "Bob";
 };
 
-class GameSession {
+class RunningGame {
 public:
     // Starts the game with `puzzles` as its puzzle file, or with none at all.
-    explicit GameSession(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80)
+    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80)
         : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns)) {}
-    ~GameSession() {
+    ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
-    GameSession(const GameSession&) = delete;
-    GameSession& operator=(const GameSession&) = delete;
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path puzzleFile() const { return folder_ / "kestro.one"; }
