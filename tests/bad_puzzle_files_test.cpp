@@ -18,6 +18,7 @@
 #include "puzzles/puzzle_reader.h"
 #include "screens/answer_row.h"
 #include "support/board_checks.h"
+#include "support/game_script.h"
 
 namespace lexibox::testing {
 namespace {
@@ -29,70 +30,6 @@ constexpr int kBoxFirstColumn = 20, kBoxWidth = 40;
 constexpr int kMark = 254, kBlock = 219;
 const std::string kMissingMessage = "ERROR!  'kestro.one' file  missing";
 const std::string kTooLargeMessage = "File too large, maximum 1000 puzzles per file!";
-
-// Keys and random numbers for a whole game, in the order the game meets them.
-class Script {
-public:
-    explicit Script(TestGame& test) : test_(test) {}
-
-    // No instructions; the rounds, no sound, players Ann and Bob.
-    Script& frontScreens(int rounds) {
-        test_.keys.type("n").type(std::to_string(rounds)).type("\rnAnn\rBob\r ");
-        return *this;
-    }
-    Script& pick(int number, int lines) {
-        randoms_.push_back(pickValue(number, lines));
-        return *this;
-    }
-    Script& roll(int die1, int die2) {
-        test_.keys.type("R");
-        randoms_.push_back(pickValue(die1, 6));
-        randoms_.push_back(pickValue(die2, 6));
-        return *this;
-    }
-    Script& type(std::string_view keys) {
-        test_.keys.type(keys);
-        return *this;
-    }
-    Script& guess(std::string_view text) { return type("G").type(text).type("\r"); }
-    Script& escape() {
-        test_.keys.key(27);
-        return *this;
-    }
-
-    // Runs the game on `game` (the test's own unless given); true when it
-    // ended the way the program ends.
-    bool run(Game* game = nullptr) {
-        test_.random.setValues(randoms_);
-        try {
-            runGame(game != nullptr ? *game : test_.game);
-        } catch (const ProgramEnd&) {
-            return true;
-        }
-        return false;
-    }
-
-private:
-    TestGame& test_;
-    std::vector<double> randoms_;
-};
-
-// The messages of the pop-ups the players saw, in order.
-std::vector<std::string> popupMessages(const RecordingDisplay& display) {
-    std::vector<std::string> messages;
-    bool up = false;
-    for (const Page& frame : display.frames()) {
-        bool panel = rowCodes(frame, 15, 33, 13) == " Press A Key ";
-        if (panel && !up) {
-            std::string text = rowCodes(frame, 12, 25, 35);
-            std::replace(text.begin(), text.end(), '\0', ' ');
-            text.erase(text.find_last_not_of(' ') + 1);
-            messages.push_back(text);
-        }
-        up = panel;
-    }
-    return messages;
-}
 
 // A text as the board shows it on the category or hint row: cut where the bar
 // begins, and blank after its end.
@@ -238,7 +175,7 @@ class EmptyAnswerTest : public ::testing::TestWithParam<EmptyAnswerCase> {
 protected:
     void SetUp() override { test.display.keepFrames(true); }
     TestGame test;
-    Script script{test};
+    GameScript script{test};
 };
 
 TEST_P(EmptyAnswerTest, ALetterMissesAndJustEnterWins) {
@@ -279,7 +216,7 @@ TEST(BlankAnswerTest, OnlyTheBlanksWin) {
     TestGame test;
     test.display.keepFrames(true);
     test.writePuzzleFile("Space,Nothing to see,\"   \"\r\n");
-    Script script(test);
+    GameScript script(test);
     script.frontScreens(1).pick(1, 1);
     script.guess("").type(" ");  // player 1: wrong
     script.guess("   ").type(" ");
@@ -346,7 +283,7 @@ TEST_P(BinaryFileTest, EveryPuzzleDrawsOnAnIntactBoard) {
 }
 
 TEST_P(BinaryFileTest, AGameOnItPlaysTurnsAndEndsByEscape) {
-    Script script(test);
+    GameScript script(test);
     script.frontScreens(1).pick(1, lines);
     // Player 1 rolls and names a letter. Whatever the puzzle, the letter keeps
     // the turn or passes it after a pop-up; the next key closes the pop-up or
@@ -397,7 +334,7 @@ TEST_P(HugeTextTest, TheBoardCutsItAndTheRoundIsWon) {
     const std::string hint = GetParam().hugeCategory ? "Not a sound" : huge;
     TestGame test;
     test.writePuzzleFile(category + "," + hint + ",Quiet\r\n");
-    Script script(test);
+    GameScript script(test);
     script.frontScreens(1).pick(1, 1).guess("quiet").type(" ");
 
     ASSERT_TRUE(script.run());
@@ -423,7 +360,7 @@ TEST(HugeAnswerTest, TwoLettersSolveItAndOnlyTheLettersOnThePageSound) {
     const std::string answer = repeatedTo("AB", kHugeSize);
     TestGame test;
     test.writePuzzleFile("Letters,Two of them," + answer + "\r\n");
-    Script script(test);
+    GameScript script(test);
     test.keys.type("n").type("1\ryAnn\rBob\r ");  // sound on
     script.pick(1, 1).roll(1, 2).type("a").roll(3, 4).type("b").type(" ");
 
@@ -457,7 +394,7 @@ TEST_P(EmptyLinesTest, FiveThousandAreTooManyPuzzles) {
     for (int line = 0; line < 5000; ++line) file += GetParam().lineEnd;
     TestGame test;
     test.writePuzzleFile(file);
-    Script script(test);
+    GameScript script(test);
     script.frontScreens(1);
 
     ASSERT_TRUE(script.run());
@@ -509,7 +446,7 @@ TEST(ChangedFolderTest, FileReplacedByAFolderDuringARoundEndsTheGameAtTheNextRou
         fs::create_directory(file);
     });
     Game game{test.console, hook, test.folder};
-    Script script(test);
+    GameScript script(test);
     script.frontScreens(2).pick(1, 1).roll(2, 3).type("c").guess("cat").type(" ");
     script.type(" ");  // the key of the missing-file screen
 
@@ -556,7 +493,7 @@ TEST(ReadOnlyFolderTest, AWholeGamePlaysAndNothingIsWritten) {
     fs::permissions(test.folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto before = folderContents(test.folder);
-    Script script(test);
+    GameScript script(test);
     script.frontScreens(2).pick(2, 3).guess("answer 2").type(" ");
     script.pick(3, 3).guess("answer 3").type(" ");
 

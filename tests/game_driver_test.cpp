@@ -5,76 +5,16 @@
 #include <vector>
 
 #include "core/game_driver.h"
+#include "support/game_script.h"
 #include "support/page_text.h"
 #include "support/test_game.h"
 
 namespace lexibox {
 namespace {
 
+using testing::GameScript;
+using testing::popupMessages;
 using testing::TestGame;
-
-// Keys and random numbers for a whole game, written in the order the game meets them.
-class GameScript {
-public:
-    explicit GameScript(TestGame& test) : test_(test) {}
-
-    GameScript& title(std::string_view key) {
-        test_.keys.type(key);
-        return *this;
-    }
-    GameScript& helpPages() {
-        test_.keys.type("yy ");
-        return *this;
-    }
-    GameScript& logon(std::string_view rounds, std::string_view sound, std::string_view name1 = "Ann",
-                      std::string_view name2 = "Bob") {
-        test_.keys.type(rounds).type("\r").type(sound).type(name1).type("\r").type(name2).type("\r").type(" ");
-        return *this;
-    }
-    // A one-line puzzle file: every pick draws puzzle 1.
-    GameScript& pick() {
-        randoms_.push_back(pickValue(1, 1));
-        return *this;
-    }
-    GameScript& roll(int die1, int die2) {
-        test_.keys.type("R");
-        randoms_.push_back(pickValue(die1, 6));
-        randoms_.push_back(pickValue(die2, 6));
-        return *this;
-    }
-    GameScript& letter(std::string_view key) {
-        test_.keys.type(key);
-        return *this;
-    }
-    GameScript& guess(std::string_view text) {
-        test_.keys.type("G").type(text).type("\r");
-        return *this;
-    }
-    // The key that closes a pop-up or the score screen.
-    GameScript& dismiss() {
-        test_.keys.type(" ");
-        return *this;
-    }
-    GameScript& escape() {
-        test_.keys.key(27);
-        return *this;
-    }
-
-    // Runs the game to its end; true when it ended the way the program ends.
-    bool run() {
-        test_.random.setValues(randoms_);
-        try {
-            runGame(test_.game);
-        } catch (const ProgramEnd&) {
-            return true;
-        }
-        return false;
-    }
-
-private:
-    TestGame& test_;
-    std::vector<double> randoms_;
-};
 
 struct Tone {
     double frequency;
@@ -101,24 +41,6 @@ std::vector<Tone> driverTones(const testing::RecordingAudio& audio) {
         if (!click && !found && !reveal) tones.push_back({segment.frequency, ticks});
     }
     return tones;
-}
-
-// The messages of the pop-ups the players saw, in order.
-std::vector<std::string> popupMessages(const testing::RecordingDisplay& display) {
-    std::vector<std::string> messages;
-    bool up = false;
-    for (const Page& frame : display.frames()) {
-        bool panel = testing::cellAt(frame, 10, 19).code == 218 && testing::cellAt(frame, 15, 60).code == 217 &&
-                     testing::rowCodes(frame, 15, 33, 13) == " Press A Key ";
-        if (panel && !up) {
-            std::string text = testing::rowCodes(frame, 12, 25, 35);
-            std::replace(text.begin(), text.end(), '\0', ' ');
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-            messages.push_back(text);
-        }
-        up = panel;
-    }
-    return messages;
 }
 
 class GameDriverTest : public ::testing::Test {
