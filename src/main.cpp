@@ -2,6 +2,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/program_end.h"
@@ -56,7 +57,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1) {
-        std::fprintf(stderr, "lexibox: unknown argument \"%s\" (try --help)\n", argv[1]);
+        // The argument is echoed with its control characters masked, so it
+        // cannot send the terminal a sequence of its own.
+        std::string shown = argv[1];
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        std::fprintf(stderr, "lexibox: unknown argument \"%s\" (try --help)\n", shown.c_str());
         return 2;
     }
     return run();

@@ -382,7 +382,11 @@ TEST(GameProgram, HelpVersionAndUnknownArguments) {
         int status;
         bool output;
     };
-    const Case cases[] = {{"--help", 0, true}, {"--version", 0, true}, {"--colour", 2, false}, {"-h", 2, false}};
+    const Case cases[] = {{"--help", 0, true},
+                          {"--version", 0, true},
+                          {"--colour", 2, false},
+                          {"-h", 2, false},
+                          {"\x1b]0;owned\x07\x1b[2J", 2, false}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.argument);
         CapturedRun run = runWithoutTerminal({LEXIBOX_BINARY, test.argument});
@@ -394,6 +398,8 @@ TEST(GameProgram, HelpVersionAndUnknownArguments) {
         } else {
             EXPECT_EQ(run.output, "");
             EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+            // An argument is echoed with its control characters masked.
+            EXPECT_EQ(run.errors.find_first_of("\x1b\x07"), std::string::npos) << run.errors;
         }
     }
 }
