@@ -87,6 +87,9 @@ TEST_P(RevealPlacementTest, WritesEachCharacterInWhiteOnRedOneAtATime) {
     }
     EXPECT_EQ(cellAt(page(), 6, placement.firstColumn - 1).code, kBoardMark);
     EXPECT_EQ(cellAt(page(), 6, placement.firstColumn + length).code, kBoardMark);
+    // Each character is written as a line of its own: the cursor ends below the answer row.
+    EXPECT_EQ(devices.screen.cursorRow(), 7);
+    EXPECT_EQ(devices.screen.cursorColumn(), 1);
 
     // Every stage of the reveal was on view: first k characters, the rest not yet.
     for (int shown = 1; shown <= length; ++shown) {

@@ -63,7 +63,7 @@ void revealAnswer(Game& game) {
         const int column = offset + i;
         if (!columnOnPage(column)) continue;
         screen.moveTo(kAnswerRow, column);
-        screen.write(std::string(1, state.answer[static_cast<std::size_t>(i - 1)]));
+        screen.writeLine(std::string(1, state.answer[static_cast<std::size_t>(i - 1)]));
         if (state.soundOff == 0) {
             for (int figure = 0; figure < kFiguresPerCharacter; ++figure) {
                 game.speaker.tone(kHighBase + i, kHighTicks);
