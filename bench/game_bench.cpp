@@ -25,10 +25,13 @@
 #include <vector>
 
 #include "platform/emulated_terminal.h"
+#include "process_usage.h"
 
 namespace {
 
 using namespace lexibox::testing;
+using lexibox::bench::peakResidentKiB;
+using lexibox::bench::processorSeconds;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
@@ -69,52 +72,6 @@ double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream file(path);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-// Processor time of every thread of a process so far, in seconds: the
-// scheduler's own nanosecond count where the kernel keeps one, otherwise the
-// clock-tick count of the process's stat line.
-double processorSeconds(pid_t pid) {
-    const fs::path process = "/proc/" + std::to_string(pid);
-    std::error_code error;
-    double total = 0;
-    bool found = false;
-    for (const auto& task : fs::directory_iterator(process / "task", error)) {
-        std::istringstream fields(readText(task.path() / "schedstat"));
-        long long onProcessor = 0;
-        if (fields >> onProcessor) {
-            total += static_cast<double>(onProcessor) / 1e9;
-            found = true;
-        }
-    }
-    if (found) return total;
-    std::string text = readText(process / "stat");
-    auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long long user = 0, system = 0;
-    // After the name: the state is field 3, utime field 14, stime field 15.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) user = std::stoll(field);
-        if (number == 15) system = std::stoll(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The peak resident size of a running process, in KiB (VmHWM), or 0.
-long peakResidentKiB(pid_t pid) {
-    std::istringstream lines(readText("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
 }
 
 bool sameCell(const ScreenCell& a, const ScreenCell& b) {
@@ -313,6 +270,14 @@ RollEnd finishRoll(Recorder& recorder) {
     return recorder.terminal().contains("loses turn") ? RollEnd::Doubles : RollEnd::Letter;
 }
 
+// Types `keys` (none when empty), then waits until `next` is on the screen
+// and the program has gone quiet.
+void answer(Recorder& recorder, std::string_view keys, std::string_view next, const std::string& what) {
+    if (!keys.empty()) recorder.terminal().send(keys);
+    expect(recorder.untilText(next), what);
+    recorder.settle();
+}
+
 void backToMenu(Recorder& recorder) {
     expect(recorder.until(commandMenuUp), "the command menu did not come back");
     recorder.settle();
@@ -333,25 +298,14 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
            "the caption bar did not reach row 14");
     figures.titleMoves = moves.done();
     figures.titleWhole = title.done();
-    expect(recorder.untilText("Instructions (Y/n)?"), "no instructions question");
-    recorder.settle();
+    answer(recorder, "", "Instructions (Y/n)?", "no instructions question");
 
     // The log-on: one round, sound off, two names.
-    terminal.send("n");
-    expect(recorder.untilText("How many rounds"), "no log-on screen");
-    recorder.settle();
-    terminal.send("1\r");
-    expect(recorder.untilText("Sound Effects on"), "no sound question");
-    recorder.settle();
-    terminal.send("n");
-    expect(recorder.untilText("Player #1 Name"), "no first name entry");
-    recorder.settle();
-    terminal.send("Ann\r");
-    expect(recorder.untilText("Player #2 Name"), "no second name entry");
-    recorder.settle();
-    terminal.send("Bob\r");
-    expect(recorder.untilText("Press 'Q' to Re-Enter"), "no confirmation");
-    recorder.settle();
+    answer(recorder, "n", "How many rounds", "no log-on screen");
+    answer(recorder, "1\r", "Sound Effects on", "no sound question");
+    answer(recorder, "n", "Player #1 Name", "no first name entry");
+    answer(recorder, "Ann\r", "Player #2 Name", "no second name entry");
+    answer(recorder, "Bob\r", "Press 'Q' to Re-Enter", "no confirmation");
     terminal.send(" ");
     backToMenu(recorder);
 
@@ -426,17 +380,10 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
 std::vector<double> logonLatencies(const Options& options, const fs::path& folder) {
     EmulatedTerminal terminal(terminalOptionsIn(options, folder));
     Recorder recorder(terminal);
-    expect(recorder.untilText("Instructions (Y/n)?"), "no instructions question");
-    recorder.settle();
-    terminal.send("n");
-    expect(recorder.untilText("How many rounds"), "no log-on screen");
-    recorder.settle();
-    terminal.send("1\r");
-    expect(recorder.untilText("Sound Effects on"), "no sound question");
-    recorder.settle();
-    terminal.send("n");
-    expect(recorder.untilText("Player #1 Name"), "no first name entry");
-    recorder.settle();
+    answer(recorder, "", "Instructions (Y/n)?", "no instructions question");
+    answer(recorder, "n", "How many rounds", "no log-on screen");
+    answer(recorder, "1\r", "Sound Effects on", "no sound question");
+    answer(recorder, "n", "Player #1 Name", "no first name entry");
 
     std::vector<double> latencies;
     constexpr int kNameRow = 16, kNameColumn = 31;

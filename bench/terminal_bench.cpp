@@ -11,26 +11,13 @@
 #include <string>
 
 #include "platform/emulated_terminal.h"
+#include "process_usage.h"
 
 namespace {
 
 using namespace lexibox::testing;
+using lexibox::bench::processorSeconds;
 using namespace std::chrono_literals;
-
-// User and system time of a process so far, in seconds.
-double processorSeconds(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long user = 0, system = 0;
-    // After the name: state is field 3, utime 14, stime 15.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) user = std::stoll(field);
-        if (number == 15) system = std::stoll(field);
-    }
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 std::size_t bytesFor(EmulatedTerminal& terminal, const char* key) {
     terminal.settle();
