@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+
+#include "console/plain_decimal.h"
 
 namespace lexibox {
 
@@ -150,9 +151,8 @@ struct Significant {
 };
 
 Significant significantDigits(double magnitude) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string scientific = shortestScientific(magnitude);
+    std::string_view text(scientific);
     std::size_t e = text.find('e');
     Significant value;
     for (char c : text.substr(0, e))

@@ -1,8 +1,9 @@
 #include "screens/number_entry.h"
 
-#include <charconv>
 #include <limits>
 #include <string>
+
+#include "console/plain_decimal.h"
 
 namespace lexibox {
 
@@ -80,10 +81,9 @@ double leadingNumber(std::string_view text) {
     }
 
     std::string plain = digits + "e" + std::to_string(exponent - pointShift);
-    double value = 0;
-    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
+    DecimalReading reading = readPlainDecimal(plain);
+    double value = reading.value;
+    if (reading.outOfRange) {
         // Too large or too small for a double: which one, the place of the
         // first significant digit tells.
         std::size_t firstSignificant = digits.find_first_not_of('0');
