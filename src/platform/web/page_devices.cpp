@@ -1,0 +1,80 @@
+#include "platform/web/page_devices.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+namespace lexibox {
+
+// The page's script keeps its state in `lexiboxPage` (lexibox_page.js).
+EM_JS(void, pagePaint, (const std::uint16_t* cells, int cursorRow, int cursorColumn, int cursorShape), {
+    lexiboxPage.paint(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), cursorRow, cursorColumn, cursorShape);
+});
+EM_JS(void, pageBell, (), { lexiboxPage.bell(); });
+EM_JS(int, pageTakeKey, (), { return lexiboxPage.takeKey(); });
+EM_ASYNC_JS(void, pageWaitForKey, (double milliseconds), { await lexiboxPage.waitForKey(milliseconds); });
+EM_JS(void, pageTone, (double frequency, double startMilliseconds, double endMilliseconds), {
+    lexiboxPage.tone(frequency, startMilliseconds, endMilliseconds);
+});
+EM_ASYNC_JS(void, pageSleep, (double milliseconds), { await lexiboxPage.sleep(milliseconds); });
+EM_JS(double, pageNow, (), { return performance.now(); });
+EM_JS(double, pageSecondsSinceMidnight, (), {
+    const now = new Date();
+    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
+});
+
+namespace {
+// An extended key comes from the script as its scan code plus this flag.
+constexpr int kExtendedFlag = 0x100;
+}  // namespace
+
+void PageDisplay::present(const TextScreen& screen) {
+    // Presents come at every wait; most find nothing new, and those cost no
+    // trip into the script at all.
+    if (screen.changeCount() == lastChange_) return;
+    lastChange_ = screen.changeCount();
+    const Page& page = screen.shown();
+    for (std::size_t i = 0; i < page.size(); ++i)
+        cells_[i] = static_cast<std::uint16_t>(page[i].code | (page[i].attribute << 8));
+    int shape = !screen.cursorVisible() ? 0 : screen.cursorInsertShape() ? 2 : 1;
+    // Behind column 80 the cursor shows where the next character will go.
+    int row = screen.cursorRow();
+    int column = screen.cursorRawColumn();
+    if (column > kColumns) column = kColumns;
+    pagePaint(cells_.data(), row, column, shape);
+}
+
+void PageDisplay::ringBell() { pageBell(); }
+
+void PageKeys::collect(std::deque<PcKey>& buffer, Nanos timeout) {
+    auto takeAll = [&buffer] {
+        bool any = false;
+        for (int key = pageTakeKey(); key != 0; key = pageTakeKey()) {
+            buffer.push_back(PcKey{key & 0xFF, (key & kExtendedFlag) != 0});
+            any = true;
+        }
+        return any;
+    };
+    if (takeAll() || timeout <= Nanos{0}) return;
+    pageWaitForKey(static_cast<double>(timeout.count()) / 1e6);
+    takeAll();
+}
+
+void PageAudio::play(const ToneSegment& segment) {
+    double origin = clock_.originMilliseconds();
+    pageTone(segment.frequency, origin + static_cast<double>(segment.start.count()) / 1e6,
+             origin + static_cast<double>(segment.end.count()) / 1e6);
+}
+
+PageClock::PageClock() : startMilliseconds_(pageNow()) {}
+
+Nanos PageClock::now() { return Nanos(static_cast<long long>(std::llround((pageNow() - startMilliseconds_) * 1e6))); }
+
+void PageClock::sleepUntil(Nanos when) {
+    double milliseconds = static_cast<double>((when - now()).count()) / 1e6;
+    pageSleep(milliseconds > 0 ? milliseconds : 0);
+}
+
+double PageClock::secondsSinceMidnight() { return pageSecondsSinceMidnight(); }
+
+}  // namespace lexibox

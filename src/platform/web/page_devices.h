@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "console/clock.h"
+#include "console/devices.h"
+#include "console/text_screen.h"
+
+namespace lexibox {
+
+// The browser page's devices. Each hands its work to the page's script
+// (lexibox_page.js); the game's blocking waits become awaited promises there,
+// so the page keeps painting, taking keys and sounding while the game waits.
+
+// Paints the page on view into the canvas; the script repaints only the cells
+// that differ from what it painted last.
+class PageDisplay final : public Display {
+public:
+    void present(const TextScreen& screen) override;
+    void ringBell() override;
+
+private:
+    std::uint64_t lastChange_ = ~std::uint64_t{0};
+    std::array<std::uint16_t, kRows * kColumns> cells_{};
+};
+
+// Keyboard events of the page, already turned into PC keys by the script.
+class PageKeys final : public KeySource {
+public:
+    void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+};
+
+// Square waves on WebAudio's clock. Before the first key (when browsers allow
+// no sound yet) or without WebAudio, nothing is heard and the Speaker's waits
+// on the clock keep the timing.
+// The page's monotonic time, from when the game started.
+class PageClock final : public Clock {
+public:
+    PageClock();
+    Nanos now() override;
+    void sleepUntil(Nanos when) override;
+    double secondsSinceMidnight() override;
+
+    // Where the clock's time line starts on the page's own (performance.now).
+    double originMilliseconds() const { return startMilliseconds_; }
+
+private:
+    double startMilliseconds_;
+};
+
+class PageAudio final : public AudioOut {
+public:
+    explicit PageAudio(const PageClock& clock) : clock_(clock) {}
+    void play(const ToneSegment& segment) override;
+
+private:
+    const PageClock& clock_;
+};
+
+}  // namespace lexibox
