@@ -83,3 +83,12 @@ export async function waitForKeyWait(page, timeout = 15000) {
 export async function waitForEnd(page, timeout = 20000) {
   await page.waitForFunction(() => !lexiboxPage.playing, null, { timeout });
 }
+
+// The key name Playwright presses for a PC key code of the script.
+export function keyName(code) {
+  if (code === 13) return 'Enter';
+  if (code === 32) return 'Space';
+  if (code === 27) return 'Escape';
+  if (code === 8) return 'Backspace';
+  return String.fromCharCode(code);
+}

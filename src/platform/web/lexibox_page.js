@@ -61,6 +61,7 @@ var lexiboxPage = (function () {
     keyWaiter: null,
     audio: null,
     audioRun: null,
+    audioOffset: null,
     playing: false,
     puzzleBytes: null,   // the player's own file, or null for the bundled one
     scriptedRandom: null,
@@ -418,15 +419,23 @@ var lexiboxPage = (function () {
     const now = audio.currentTime;
     if (!run || Math.abs(run.endMs - startMs) > 0.001 || run.end < now) {
       if (run) finishRun(run);
-      const offset = now + AUDIO_LEAD_S - performance.now() / 1000;
+      // The game's time line keeps its place on the audio clock while it
+      // can, so rests inside a tune keep their lengths too; a tone that would
+      // land in the past places the time line anew.
+      // The two clocks drift apart a little over a long game, so a time line
+      // that has wandered far from its lead is placed anew as well.
+      const fresh = now + AUDIO_LEAD_S - performance.now() / 1000;
+      let offset = page.audioOffset;
+      if (offset === null || startMs / 1000 + offset < now + FADE_S || Math.abs(offset - fresh) > 0.1)
+        offset = fresh;
       const oscillator = audio.createOscillator();
       const gain = audio.createGain();
       oscillator.type = 'square';
       oscillator.connect(gain);
       gain.connect(audio.destination);
       run = page.audioRun = { oscillator: oscillator, gain: gain, offset: offset, end: 0, endMs: 0 };
-      const at = Math.max(now, startMs / 1000 + offset);
-      run.offset = at - startMs / 1000;
+      const at = startMs / 1000 + offset;
+      page.audioOffset = offset;
       gain.gain.setValueAtTime(0, at);
       gain.gain.linearRampToValueAtTime(VOLUME, at + FADE_S);
       oscillator.frequency.setValueAtTime(frequency, at);

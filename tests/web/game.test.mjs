@@ -1,0 +1,88 @@
+// The title, and a whole one-round game in the page, wait by wait the same as
+// the same game on the fakes; and its tones, as scheduled on WebAudio.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { launchBrowser, openPage, rowText, waitForEnd, waitForText, keyName } from './browser.js';
+
+const expected = JSON.parse(execFileSync(process.env.LEXIBOX_EXPECTED_GAME, { encoding: 'utf8', maxBuffer: 1 << 26 }));
+
+test('the page opens on the title with the bundled puzzles', async () => {
+  const { context, close } = await launchBrowser();
+  try {
+    const page = await openPage(context);
+    await waitForText(page, 'Instructions (Y/n)?:');
+    assert.match(await rowText(page, 14), /W O R D {3}P U Z Z L E/);
+    assert.deepEqual(page.lexiboxErrors, []);
+    assert.equal(await page.evaluate(() => lexiboxPage.test.state().playing), true);
+  } finally {
+    await close();
+  }
+});
+
+function differences(actual, wanted) {
+  const rows = [];
+  for (let i = 0; i < wanted.length; ++i) {
+    if (actual[i] !== wanted[i]) rows.push(`row ${Math.floor(i / 80) + 1} column ${(i % 80) + 1}: ` +
+      `page ${actual[i].toString(16)}, terminal build ${wanted[i].toString(16)}`);
+  }
+  return rows.slice(0, 10).join('\n');
+}
+
+test('a scripted one-round game shows what the terminal build shows, wait by wait, to the end', async () => {
+  const { context, close } = await launchBrowser();
+  try {
+    const page = await openPage(context, { hold: true });
+    await page.evaluate((randoms) => {
+      lexiboxPage.test.lockstep = true;
+      lexiboxPage.test.setRandom(randoms);
+    }, expected.randoms);
+    // The player's own file, through the control beside the screen.
+    await page.setInputFiles('#puzzle-file', {
+      name: 'kestro.one', mimeType: 'text/plain', buffer: Buffer.from(expected.puzzles, 'latin1'),
+    });
+    await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null);
+    await page.evaluate(() => { lexiboxPage.test.play(); });
+
+    for (let i = 0; i < expected.checkpoints.length; ++i) {
+      await page.waitForFunction((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i,
+                                 { timeout: 20000 });
+      const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor() }));
+      const wanted = expected.checkpoints[i];
+      assert.equal(differences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
+      assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape], wanted.cursor, `cursor at wait ${i + 1}`);
+      await page.keyboard.press(keyName(expected.keys[i]));
+    }
+    await waitForEnd(page);
+    assert.equal(await page.isVisible('text=The game has ended.'), true);
+    assert.equal(await page.isVisible('#new-game'), true);
+
+    // The tones: each run of them between two keys (the dice's clicks, the
+    // reveal's scale) has the same pitches, lengths and spacing on WebAudio's
+    // clock as on the fakes' clock.
+    const tones = await page.evaluate(() => lexiboxPage.test.tones);
+    const groups = (list) => {
+      const byKey = new Map();
+      for (const t of list) { if (!byKey.has(t.keysTaken)) byKey.set(t.keysTaken, []); byKey.get(t.keysTaken).push(t); }
+      return byKey;
+    };
+    const pageGroups = groups(tones);
+    const wantedGroups = groups(expected.tones);
+    assert.ok(wantedGroups.size >= 2, 'the script sounds a roll and a reveal');
+    for (const [keysTaken, wanted] of wantedGroups) {
+      const got = pageGroups.get(keysTaken) || [];
+      assert.equal(got.length, wanted.length, `tones after key ${keysTaken}`);
+      for (let j = 0; j < wanted.length; ++j) {
+        assert.ok(got[j].audioStart !== null, `tone ${j} after key ${keysTaken} was scheduled on WebAudio`);
+        assert.equal(got[j].frequency, wanted[j].frequency);
+        const length = got[j].audioEnd - got[j].audioStart;
+        assert.ok(Math.abs(length - (wanted[j].end - wanted[j].start)) < 1, `length of tone ${j} after key ${keysTaken}`);
+        const offset = got[j].audioStart - got[0].audioStart;
+        assert.ok(Math.abs(offset - (wanted[j].start - wanted[0].start)) < 1, `start of tone ${j} after key ${keysTaken}`);
+      }
+    }
+    assert.deepEqual(page.lexiboxErrors, []);
+  } finally {
+    await close();
+  }
+});
