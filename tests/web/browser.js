@@ -92,3 +92,43 @@ export function keyName(code) {
   if (code === 8) return 'Backspace';
   return String.fromCharCode(code);
 }
+
+// Takes a real screenshot of the canvas and keeps its pixels in the page, where
+// `shotPixel(x, y)` reads them back as '#rrggbb'.
+export async function takeScreenshot(page) {
+  const box = await page.locator('#screen').boundingBox();
+  const png = await page.screenshot({ clip: box });
+  await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = context.getImageData(0, 0, image.width, image.height);
+    window.shotPixel = (x, y) => {
+      const i = (y * pixels.width + x) * 4;
+      return '#' + [0, 1, 2].map((k) => pixels.data[i + k].toString(16).padStart(2, '0')).join('');
+    };
+    window.shotSize = { width: image.width, height: image.height };
+  }, png.toString('base64'));
+  return page.evaluate(() => window.shotSize);
+}
+
+export async function shotPixel(page, x, y) {
+  return page.evaluate(([px, py]) => window.shotPixel(px, py), [x, y]);
+}
+
+// Types keys one after another, each once the game has taken the one before.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    const before = await page.evaluate(() => lexiboxPage.keysTaken);
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => lexiboxPage.keysTaken > n, before, { timeout: 15000 });
+  }
+}
+
+// No instructions, one round, no sound, Ann and Bob: the board with the menu.
+export const TO_THE_BOARD = ['n', '1', 'Enter', 'n', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space'];

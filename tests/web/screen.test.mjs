@@ -1,0 +1,115 @@
+// The canvas as a screenshot shows it: box lines and blocks that join without
+// seams at two zooms, the VGA red of the board's panel, blinking text, and a
+// page that is painted anew at its new size after a resize.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPage, takeScreenshot, shotPixel, typeKeys, waitForText, TO_THE_BOARD } from './browser.js';
+
+const VGA_RED = '#aa0000';
+
+// The first cell (row, column from 1) whose code and attribute pass `test`.
+async function findCell(page, test) {
+  return page.evaluate((source) => {
+    const match = eval(source);
+    const cells = lexiboxPage.test.cells();
+    for (let i = 0; i < cells.length; ++i)
+      if (match(cells[i] & 0xff, cells[i] >> 8, i, cells)) return { row: Math.floor(i / 80) + 1, column: (i % 80) + 1 };
+    return null;
+  }, test.toString());
+}
+
+async function cellSize(page) {
+  return page.evaluate(() => ({ width: lexiboxPage.cellWidth, height: lexiboxPage.cellHeight }));
+}
+
+// Every pixel row where the line of the left cell reaches its right edge goes
+// on in the right cell's first pixel column, and likewise downwards.
+async function assertJoins(page, row, column, size, direction) {
+  const { width: w, height: h } = size;
+  const seam = [];
+  if (direction === 'right') {
+    const edge = column * w - 1;
+    for (let y = (row - 1) * h; y < row * h; ++y) {
+      const left = await shotPixel(page, edge, y);
+      const right = await shotPixel(page, edge + 1, y);
+      const background = await shotPixel(page, edge, (row - 1) * h);
+      if (left !== background && right !== left) seam.push(y);
+    }
+  } else {
+    const edge = row * h - 1;
+    for (let x = (column - 1) * w; x < column * w; ++x) {
+      const top = await shotPixel(page, x, edge);
+      const below = await shotPixel(page, x, edge + 1);
+      const background = await shotPixel(page, (column - 1) * w, edge);
+      if (top !== background && below !== top) seam.push(x);
+    }
+  }
+  assert.deepEqual(seam, [], `seam ${direction} of row ${row} column ${column}`);
+}
+
+async function checkBoard(page) {
+  const size = await cellSize(page);
+  const shot = await takeScreenshot(page);
+  assert.deepEqual(shot, { width: 80 * size.width, height: 25 * size.height });
+  assert.equal(size.width * 12, size.height * 5, '4:3 text-mode proportions');
+
+  // The answer box's top left corner joins the double line on its right and below.
+  const corner = await findCell(page, '(code) => code === 201');
+  assert.ok(corner, 'the board has a box corner');
+  await assertJoins(page, corner.row, corner.column, size, 'right');
+  await assertJoins(page, corner.row, corner.column, size, 'down');
+
+  // A run of full blocks is one solid area: every pixel of two neighbours.
+  const block = await findCell(page, '(code, attribute, i, cells) => code === 219 && (cells[i + 1] & 0xff) === 219 && (cells[i + 1] >> 8) === attribute');
+  assert.ok(block, 'the board has a run of full blocks');
+  const colours = new Set();
+  for (let x = (block.column - 1) * size.width; x < (block.column + 1) * size.width; ++x)
+    for (let y = (block.row - 1) * size.height; y < block.row * size.height; y += 1) colours.add(await shotPixel(page, x, y));
+  assert.equal(colours.size, 1, 'a full-block run has no seam');
+
+  // The panel in the middle of the board is VGA red.
+  const panel = await findCell(page, '(code, attribute) => ((attribute >> 4) & 7) === 4 && (code === 0 || code === 32)');
+  assert.ok(panel, 'the board has its red panel');
+  assert.equal(await shotPixel(page, (panel.column - 0.5) * size.width | 0, (panel.row - 0.5) * size.height | 0), VGA_RED);
+}
+
+test('box lines and blocks join, the panel is VGA red and blinking text blinks, at two zooms', async () => {
+  const { context, close } = await launchBrowser();
+  try {
+    const page = await openPage(context);
+    await waitForText(page, 'Instructions (Y/n)?:');
+    await typeKeys(page, TO_THE_BOARD);
+    await page.waitForFunction(() => lexiboxPage.test.waiting);
+    await checkBoard(page);
+    const before = await cellSize(page);
+
+    // A larger window: the page grows by whole steps and is painted anew.
+    await page.setViewportSize({ width: 1700, height: 1340 });
+    await page.waitForFunction((w) => lexiboxPage.cellWidth !== w, before.width);
+    const after = await cellSize(page);
+    assert.equal(after.width % 5, 0);
+    assert.ok(after.width > before.width);
+    await checkBoard(page);
+
+    // A roll brings the blinking "Guess a Letter:" prompt; its letters show
+    // and vanish in turn.
+    await page.keyboard.press('R');
+    await waitForText(page, 'Guess a Letter:');
+    const prompt = await findCell(page, '(code, attribute) => (attribute & 0x80) !== 0 && code === 71');
+    assert.ok(prompt, 'the prompt blinks');
+    const seen = new Set();
+    const deadline = Date.now() + 5000;
+    while (seen.size < 2 && Date.now() < deadline) {
+      await takeScreenshot(page);
+      let lit = false;
+      for (let x = (prompt.column - 1) * after.width; x < prompt.column * after.width && !lit; ++x)
+        for (let y = (prompt.row - 1) * after.height; y < prompt.row * after.height && !lit; y += 2)
+          if (await shotPixel(page, x, y) === '#ffff55') lit = true;
+      seen.add(lit);
+    }
+    assert.equal(seen.size, 2, 'the blinking letter was seen both shown and hidden');
+    assert.deepEqual(page.lexiboxErrors, []);
+  } finally {
+    await close();
+  }
+});
