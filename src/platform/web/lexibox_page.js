@@ -66,7 +66,7 @@ var lexiboxPage = (function () {
     puzzleBytes: null,   // the player's own file, or null for the bundled one
     scriptedRandom: null,
     // Test and benchmark readings.
-    test: { lockstep: false, waiting: false, tones: [], paintTimes: [], firstFrameAt: 0, games: 0 },
+    test: { lockstep: false, waiting: false, tones: [], takenKeys: [], paintTimes: [], firstFrameAt: 0, games: 0 },
   };
 
   function module() { return Module; }
@@ -360,7 +360,9 @@ var lexiboxPage = (function () {
   function takeKey() {
     if (!page.keys.length) return 0;
     ++page.keysTaken;
-    return page.keys.shift();
+    const key = page.keys.shift();
+    if (page.test.takenKeys.length < 100000) page.test.takenKeys.push(key);
+    return key;
   }
 
   function waitForKey(milliseconds) {
@@ -501,6 +503,7 @@ var lexiboxPage = (function () {
     placePuzzleFile();
     page.keys = [];
     page.keysTaken = 0;
+    page.test.takenKeys = [];
     page.playing = true;
     ++page.test.games;
     showEnded(false);
