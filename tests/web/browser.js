@@ -37,7 +37,7 @@ export async function launchBrowser() {
   const close = async () => {
     try { await context.close(); } finally { rmSync(profile, { recursive: true, force: true }); }
   };
-  return { context, close };
+  return { context, close, profile };
 }
 
 // Opens the page, optionally held before its first game so a test can set it up.

@@ -28,6 +28,7 @@ var lexiboxPage = (function () {
   const AUDIO_LEAD_S = 0.04;
   const FADE_S = 0.0015;
   const VOLUME = 0.12;
+  const AUDIO_IDLE_MS = 1000;
 
   // Arms of the box-drawing codes 179-218: up, down, left, right; 0 none,
   // 1 a single line, 2 a double one.
@@ -62,6 +63,8 @@ var lexiboxPage = (function () {
     audio: null,
     audioRun: null,
     audioOffset: null,
+    audioIdle: false,
+    audioIdleTimer: 0,
     playing: false,
     puzzleBytes: null,   // the player's own file, or null for the bundled one
     scriptedRandom: null,
@@ -400,13 +403,39 @@ var lexiboxPage = (function () {
 
   function startAudio() {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextType) return;
+    if (!AudioContextType || page.audioIdle) return;
     try {
       if (!page.audio) page.audio = new AudioContextType();
       if (page.audio.state === 'suspended') page.audio.resume();
+      idleAudioLater(0);
     } catch (error) {
       page.audio = null;
     }
+  }
+
+  // A running audio context renders silence all the time it has nothing to
+  // play, so it is put to rest a second after the last sound and woken by the
+  // next; the tone's lead covers the waking.
+  function idleAudioLater(seconds) {
+    clearTimeout(page.audioIdleTimer);
+    page.audioIdleTimer = setTimeout(() => {
+      if (page.audio && page.audio.state === 'running') {
+        page.audioIdle = true;
+        page.audio.suspend();
+      }
+    }, seconds * 1000 + AUDIO_IDLE_MS);
+  }
+
+  // The context, running, unless browsers allow no sound yet or there is none.
+  function runningAudio() {
+    const audio = page.audio;
+    if (!audio) return null;
+    if (page.audioIdle) {
+      page.audioIdle = false;
+      audio.resume();
+      return audio;
+    }
+    return audio.state === 'running' ? audio : null;
   }
 
   // One oscillator plays each run of back-to-back tones, its frequency set
@@ -415,8 +444,8 @@ var lexiboxPage = (function () {
     const record = { frequency: frequency, start: startMs, end: endMs, keysTaken: page.keysTaken,
                      audioStart: null, audioEnd: null };
     if (page.test.tones.length < 100000) page.test.tones.push(record);
-    const audio = page.audio;
-    if (!audio || audio.state !== 'running') return;
+    const audio = runningAudio();
+    if (!audio) return;
     let run = page.audioRun;
     const now = audio.currentTime;
     if (!run || Math.abs(run.endMs - startMs) > 0.001 || run.end < now) {
@@ -456,6 +485,7 @@ var lexiboxPage = (function () {
     run.endMs = endMs;
     record.audioStart = at * 1000;
     record.audioEnd = end * 1000;
+    idleAudioLater(end - audio.currentTime);
   }
 
   function finishRun(run) {
@@ -463,8 +493,9 @@ var lexiboxPage = (function () {
   }
 
   function bell() {
-    const audio = page.audio;
-    if (!audio || audio.state !== 'running') return;
+    const audio = runningAudio();
+    if (!audio) return;
+    idleAudioLater(0.2);
     const oscillator = audio.createOscillator();
     const gain = audio.createGain();
     const at = audio.currentTime + 0.01;

@@ -33,14 +33,23 @@ void PageDisplay::present(const TextScreen& screen) {
     // trip into the script at all.
     if (screen.changeCount() == lastChange_) return;
     lastChange_ = screen.changeCount();
+    // A screen that writes the same text again (the command menu does, at
+    // every poll) changes nothing the page needs to hear about.
     const Page& page = screen.shown();
-    for (std::size_t i = 0; i < page.size(); ++i)
-        cells_[i] = static_cast<std::uint16_t>(page[i].code | (page[i].attribute << 8));
+    bool changed = false;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        auto value = static_cast<std::uint16_t>(page[i].code | (page[i].attribute << 8));
+        changed |= cells_[i] != value;
+        cells_[i] = value;
+    }
     int shape = !screen.cursorVisible() ? 0 : screen.cursorInsertShape() ? 2 : 1;
     // Behind column 80 the cursor shows where the next character will go.
     int row = screen.cursorRow();
     int column = screen.cursorRawColumn();
     if (column > kColumns) column = kColumns;
+    if (!changed && !firstPresent_ && row == cursor_[0] && column == cursor_[1] && shape == cursor_[2]) return;
+    firstPresent_ = false;
+    cursor_ = {row, column, shape};
     pagePaint(cells_.data(), row, column, shape);
 }
 

@@ -24,6 +24,8 @@ public:
 private:
     std::uint64_t lastChange_ = ~std::uint64_t{0};
     std::array<std::uint16_t, kRows * kColumns> cells_{};
+    std::array<int, 3> cursor_{};
+    bool firstPresent_ = true;
 };
 
 // Keyboard events of the page, already turned into PC keys by the script.

@@ -1,0 +1,116 @@
+// The browser page's figures: page load to the title's first frame, the time
+// to paint a frame, CPU while the command menu waits, and the file's size.
+// It asserts nothing and is not a test.
+// Usage: node bench/web_bench.mjs [lexibox.html]   (scripts/web builds it)
+import { readFileSync, statSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launchBrowser } from '../tests/web/browser.js';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const pageFile = path.resolve(process.argv[2] || path.join(here, '..', 'build-web', 'lexibox.html'));
+const url = pathToFileURL(pageFile).href;
+const LOADS = 7;
+const IDLE_SECONDS = 20;
+const TO_THE_MENU = ['n', '1', 'Enter', 'n', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space'];
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+
+// CPU seconds used so far by a process and every process below it.
+const ticksPerSecond = 100;
+function processTree(root) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = +fields[1];
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(+name);
+    } catch (error) { /* gone meanwhile */ }
+  }
+  const all = [];
+  const walk = (pid) => { all.push(pid); for (const child of children.get(pid) || []) walk(child); };
+  walk(root);
+  return all;
+}
+function cpuSeconds(pids) {
+  const byKind = { renderer: 0, all: 0 };
+  for (const pid of pids) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const seconds = (+fields[11] + +fields[12]) / ticksPerSecond;
+      byKind.all += seconds;
+      if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) byKind.renderer += seconds;
+    } catch (error) { /* gone meanwhile */ }
+  }
+  return byKind;
+}
+
+// The browser's own process is the one started with the fresh profile.
+function browserProcess(profile) {
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const command = readFileSync(`/proc/${name}/cmdline`, 'utf8');
+      if (command.includes(`--user-data-dir=${profile}`) && !command.includes('--type=')) return +name;
+    } catch (error) { /* gone meanwhile */ }
+  }
+  throw new Error('the browser process was not found');
+}
+
+const { context, close, profile } = await launchBrowser();
+try {
+  const firstFrames = [];
+  for (let i = 0; i < LOADS; ++i) {
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.lexiboxPage && lexiboxPage.test.firstFrameAt > 0);
+    firstFrames.push(await page.evaluate(() => lexiboxPage.test.firstFrameAt));
+    await page.close();
+  }
+
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.lexiboxPage && lexiboxPage.test.waiting);
+  for (const key of TO_THE_MENU) {
+    const before = await page.evaluate(() => lexiboxPage.keysTaken);
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => lexiboxPage.keysTaken > n, before);
+  }
+  // A few rolls and letters, so the frames include dice and reveals.
+  for (const key of ['R', 'e', 'Space', 'R', 'a', 'Space', 'R', 's', 'Space']) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(1500);
+  }
+  await page.waitForFunction(() => lexiboxPage.test.waiting);
+  const paints = await page.evaluate(() => lexiboxPage.test.paintTimes);
+
+  await page.waitForTimeout(1000);
+  const pids = processTree(browserProcess(profile));
+  const before = cpuSeconds(pids);
+  await page.waitForTimeout(IDLE_SECONDS * 1000);
+  const after = cpuSeconds(pids);
+
+  const size = statSync(pageFile).size;
+  const line = (name, value, goal) => console.log(`${name.padEnd(44)} ${value.padEnd(22)} ${goal}`);
+  console.log(`LEXIBOX page benchmark: ${path.basename(pageFile)} in headless Chromium ${context.browser()?.version() ?? ''}`);
+  line('figure', 'measured', 'goal');
+  line(`page load to the title's first frame (${LOADS})`, `median ${median(firstFrames).toFixed(1)} ms`, '< 300 ms');
+  // The page's clock counts in steps of 0.1 ms, so the mean says more than
+  // the median about frames that small.
+  const mean = paints.reduce((sum, t) => sum + t, 0) / paints.length;
+  line(`frame painted (${paints.length} frames)`, `median ${median(paints).toFixed(1)} ms`, '< 2 ms');
+  line('  mean', `${mean.toFixed(3)} ms`, '');
+  line('  slowest frame', `${Math.max(...paints).toFixed(2)} ms`, '');
+  line(`CPU while the menu waits ${IDLE_SECONDS} s, page`, `${((after.renderer - before.renderer) / IDLE_SECONDS * 100).toFixed(2)}% of a core`, '< 1%');
+  line('  the whole browser', `${((after.all - before.all) / IDLE_SECONDS * 100).toFixed(2)}% of a core`, '');
+  line('the one file', `${(size / 1048576).toFixed(3)} MiB`, '< 1.5 MiB');
+} finally {
+  await close();
+}
