@@ -41,8 +41,8 @@ export async function launchBrowser() {
 }
 
 // Opens the page, optionally held before its first game so a test can set it up.
-export async function openPage(context, { hold = false } = {}) {
-  const page = await context.newPage();
+export async function openPage(context, { hold = false, page = null } = {}) {
+  page = page || await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   if (hold) await page.addInitScript(() => { window.lexiboxHold = true; });

@@ -29,45 +29,57 @@ function differences(actual, wanted) {
   return rows.slice(0, 10).join('\n');
 }
 
+// Plays the scripted game in lockstep: at each wait the page must show what
+// the terminal build showed at the same wait; then the key goes in.
+async function playScripted(page) {
+  await page.evaluate((randoms) => {
+    lexiboxPage.test.lockstep = true;
+    lexiboxPage.test.setRandom(randoms);
+  }, expected.randoms);
+  // The player's own file, through the control beside the screen.
+  await page.setInputFiles('#puzzle-file', {
+    name: 'kestro.one', mimeType: 'text/plain', buffer: Buffer.from(expected.puzzles, 'latin1'),
+  });
+  await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null);
+  await page.evaluate(() => { lexiboxPage.test.play(); });
+  const waitsBegan = [];
+  for (let i = 0; i < expected.checkpoints.length; ++i) {
+    await page.waitForFunction((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 20000 });
+    const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor(),
+                                                now: performance.now() }));
+    waitsBegan.push(shown.now);
+    const wanted = expected.checkpoints[i];
+    assert.equal(differences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
+    assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape], wanted.cursor, `cursor at wait ${i + 1}`);
+    await page.keyboard.press(keyName(expected.keys[i]));
+  }
+  await waitForEnd(page);
+  assert.equal(await page.isVisible('text=The game has ended.'), true);
+  assert.equal(await page.isVisible('#new-game'), true);
+  return { tones: await page.evaluate(() => lexiboxPage.test.tones), waitsBegan };
+}
+
+// The tones in runs: those handed out between two keys (the dice's clicks,
+// the reveal's scale and tune).
+function byKey(list) {
+  const groups = new Map();
+  for (const t of list) {
+    if (!groups.has(t.keysTaken)) groups.set(t.keysTaken, []);
+    groups.get(t.keysTaken).push(t);
+  }
+  return groups;
+}
+
 test('a scripted one-round game shows what the terminal build shows, wait by wait, to the end', async () => {
   const { context, close } = await launchBrowser();
   try {
     const page = await openPage(context, { hold: true });
-    await page.evaluate((randoms) => {
-      lexiboxPage.test.lockstep = true;
-      lexiboxPage.test.setRandom(randoms);
-    }, expected.randoms);
-    // The player's own file, through the control beside the screen.
-    await page.setInputFiles('#puzzle-file', {
-      name: 'kestro.one', mimeType: 'text/plain', buffer: Buffer.from(expected.puzzles, 'latin1'),
-    });
-    await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null);
-    await page.evaluate(() => { lexiboxPage.test.play(); });
+    const { tones } = await playScripted(page);
 
-    for (let i = 0; i < expected.checkpoints.length; ++i) {
-      await page.waitForFunction((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i,
-                                 { timeout: 20000 });
-      const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor() }));
-      const wanted = expected.checkpoints[i];
-      assert.equal(differences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
-      assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape], wanted.cursor, `cursor at wait ${i + 1}`);
-      await page.keyboard.press(keyName(expected.keys[i]));
-    }
-    await waitForEnd(page);
-    assert.equal(await page.isVisible('text=The game has ended.'), true);
-    assert.equal(await page.isVisible('#new-game'), true);
-
-    // The tones: each run of them between two keys (the dice's clicks, the
-    // reveal's scale) has the same pitches, lengths and spacing on WebAudio's
-    // clock as on the fakes' clock.
-    const tones = await page.evaluate(() => lexiboxPage.test.tones);
-    const groups = (list) => {
-      const byKey = new Map();
-      for (const t of list) { if (!byKey.has(t.keysTaken)) byKey.set(t.keysTaken, []); byKey.get(t.keysTaken).push(t); }
-      return byKey;
-    };
-    const pageGroups = groups(tones);
-    const wantedGroups = groups(expected.tones);
+    // Each run has the same pitches, lengths and spacing on WebAudio's clock
+    // as on the fakes' clock.
+    const pageGroups = byKey(tones);
+    const wantedGroups = byKey(expected.tones);
     assert.ok(wantedGroups.size >= 2, 'the script sounds a roll and a reveal');
     for (const [keysTaken, wanted] of wantedGroups) {
       const got = pageGroups.get(keysTaken) || [];
@@ -82,6 +94,28 @@ test('a scripted one-round game shows what the terminal build shows, wait by wai
       }
     }
     assert.deepEqual(page.lexiboxErrors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('without WebAudio the same game plays silently and still waits out every tone', async () => {
+  const { context, close } = await launchBrowser();
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    const opened = await openPage(context, { hold: true, page });
+    const { tones, waitsBegan } = await playScripted(opened);
+    assert.equal(tones.length, expected.tones.length);
+    assert.ok(tones.every((t) => t.audioStart === null), 'nothing was scheduled');
+    // A tone returns as it starts, so the next wait began no sooner than the
+    // start of the last tone of each run.
+    for (const [keysTaken, wanted] of byKey(expected.tones)) {
+      const sounding = wanted[wanted.length - 1].start - wanted[0].start;
+      const got = byKey(tones).get(keysTaken);
+      assert.ok(waitsBegan[keysTaken] - got[0].start >= sounding - 1, `the wait after key ${keysTaken} came after its tones`);
+    }
+    assert.deepEqual(opened.lexiboxErrors, []);
   } finally {
     await close();
   }
