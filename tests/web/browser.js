@@ -41,12 +41,12 @@ export async function launchBrowser() {
 }
 
 // Opens the page, optionally held before its first game so a test can set it up.
-export async function openPage(context, { hold = false, page = null } = {}) {
+export async function openPage(context, { hold = false, page = null, url = null } = {}) {
   page = page || await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   if (hold) await page.addInitScript(() => { window.lexiboxHold = true; });
-  await page.goto(pathToFileURL(pagePath()).href);
+  await page.goto(url || pathToFileURL(pagePath()).href);
   await page.waitForFunction(() => window.lexiboxPage && lexiboxPage.canvas);
   page.lexiboxErrors = errors;
   return page;

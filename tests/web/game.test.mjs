@@ -3,22 +3,43 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { launchBrowser, openPage, rowText, waitForEnd, waitForText, keyName } from './browser.js';
 
 const expected = JSON.parse(execFileSync(process.env.LEXIBOX_EXPECTED_GAME, { encoding: 'utf8', maxBuffer: 1 << 26 }));
 
-test('the page opens on the title with the bundled puzzles', async () => {
-  const { context, close } = await launchBrowser();
-  try {
-    const page = await openPage(context);
-    await waitForText(page, 'Instructions (Y/n)?:');
-    assert.match(await rowText(page, 14), /W O R D {3}P U Z Z L E/);
-    assert.deepEqual(page.lexiboxErrors, []);
-    assert.equal(await page.evaluate(() => lexiboxPage.test.state().playing), true);
-  } finally {
-    await close();
-  }
-});
+// A static server of the one file, on a port of the system's choosing.
+async function serveThePage() {
+  const body = readFileSync(process.env.LEXIBOX_PAGE);
+  const server = createServer((request, response) => {
+    response.writeHead(request.url === '/lexibox.html' ? 200 : 404, { 'Content-Type': 'text/html' });
+    response.end(request.url === '/lexibox.html' ? body : '');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/lexibox.html`, stop: () => server.close() };
+}
+
+for (const from of ['disk', 'a static server']) {
+  test(`the page opens on the title from ${from}, asking for nothing else`, async () => {
+    const { context, close } = await launchBrowser();
+    const server = from === 'disk' ? null : await serveThePage();
+    try {
+      const page = await context.newPage();
+      const requests = [];
+      page.on('request', (request) => requests.push(request.url()));
+      const opened = await openPage(context, { page, url: server?.url });
+      await waitForText(opened, 'Instructions (Y/n)?:');
+      assert.match(await rowText(opened, 14), /W O R D {3}P U Z Z L E/);
+      assert.deepEqual(requests.filter((url) => !url.startsWith('data:')), [opened.url()]);
+      assert.deepEqual(opened.lexiboxErrors, []);
+      assert.equal(await opened.evaluate(() => lexiboxPage.test.state().playing), true);
+    } finally {
+      server?.stop();
+      await close();
+    }
+  });
+}
 
 function differences(actual, wanted) {
   const rows = [];

@@ -68,22 +68,24 @@ test('keys typed ahead of the title and mashed during the dice and the reveal al
   }
 });
 
-test('Ctrl-C ends the game, and the page offers a new one', async () => {
-  const { context, close } = await launchBrowser();
-  try {
-    const page = await openPage(context);
-    await waitForText(page, 'Instructions (Y/n)?:');
-    await typeKeys(page, TO_THE_BOARD);
-    await page.keyboard.press('Control+c');
-    await waitForEnd(page);
-    assert.equal(await page.isVisible('text=The game has ended.'), true);
-    // Nothing of the last screen is left: every cell is blank.
-    assert.equal(await page.evaluate(() => lexiboxPage.test.cells().every((c) => c === 0x0720)), true);
-    await page.click('#new-game');
-    await waitForText(page, 'Instructions (Y/n)?:');
-    assert.equal(await page.isVisible('text=The game has ended.'), false);
-    assert.deepEqual(page.lexiboxErrors, []);
-  } finally {
-    await close();
-  }
-});
+for (const [name, key] of [['Ctrl-C', 'Control+c'], ['Esc at the menu', 'Escape']]) {
+  test(`${name} ends the game, and the page offers a new one`, async () => {
+    const { context, close } = await launchBrowser();
+    try {
+      const page = await openPage(context);
+      await waitForText(page, 'Instructions (Y/n)?:');
+      await typeKeys(page, TO_THE_BOARD);
+      await page.keyboard.press(key);
+      await waitForEnd(page);
+      assert.equal(await page.isVisible('text=The game has ended.'), true);
+      // Nothing of the last screen is left: every cell is blank.
+      assert.equal(await page.evaluate(() => lexiboxPage.test.cells().every((c) => c === 0x0720)), true);
+      await page.click('#new-game');
+      await waitForText(page, 'Instructions (Y/n)?:');
+      assert.equal(await page.isVisible('text=The game has ended.'), false);
+      assert.deepEqual(page.lexiboxErrors, []);
+    } finally {
+      await close();
+    }
+  });
+}
