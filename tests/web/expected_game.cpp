@@ -23,7 +23,7 @@ using namespace lexibox::testing;
 
 struct Checkpoint {
     Page page;
-    int cursorRow, cursorColumn, cursorShape;
+    int cursorRow, cursorColumn, cursorShape, cursorColour;
 };
 
 // The page as the browser's display hands it over: the shown page and the
@@ -35,6 +35,8 @@ public:
         last.cursorRow = screen.cursorRow();
         last.cursorColumn = std::min(screen.cursorRawColumn(), kColumns);
         last.cursorShape = !screen.cursorVisible() ? 0 : screen.cursorInsertShape() ? 2 : 1;
+        // A shown cursor is drawn in the colour the next typed character takes.
+        last.cursorColour = screen.cursorVisible() ? screen.currentForeground() : 0;
     }
     void ringBell() override {}
     Checkpoint last{};
@@ -124,8 +126,8 @@ int main() {
     std::printf("],\"checkpoints\":[");
     for (std::size_t i = 0; i < keySource.checkpoints.size(); ++i) {
         const Checkpoint& point = keySource.checkpoints[i];
-        std::printf("%s{\"cursor\":[%d,%d,%d],\"cells\":[", i ? "," : "", point.cursorRow, point.cursorColumn,
-                    point.cursorShape);
+        std::printf("%s{\"cursor\":[%d,%d,%d,%d],\"cells\":[", i ? "," : "", point.cursorRow, point.cursorColumn,
+                    point.cursorShape, point.cursorColour);
         for (std::size_t c = 0; c < point.page.size(); ++c)
             std::printf("%s%d", c ? "," : "", point.page[c].code | (point.page[c].attribute << 8));
         std::printf("]}");

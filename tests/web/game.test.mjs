@@ -71,7 +71,7 @@ async function playScripted(page) {
     waitsBegan.push(shown.now);
     const wanted = expected.checkpoints[i];
     assert.equal(differences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
-    assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape], wanted.cursor, `cursor at wait ${i + 1}`);
+    assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape, shown.cursor.colour], wanted.cursor, `cursor at wait ${i + 1}`);
     await page.keyboard.press(keyName(expected.keys[i]));
   }
   await waitForEnd(page);

@@ -113,3 +113,38 @@ test('box lines and blocks join, the panel is VGA red and blinking text blinks, 
     await close();
   }
 });
+
+test('the cursor is a blinking underline in overwrite mode and a blinking block in insert mode', async () => {
+  const { context, close } = await launchBrowser();
+  try {
+    const page = await openPage(context);
+    await waitForText(page, 'Instructions (Y/n)?:');
+    await typeKeys(page, ['n', '1', 'Enter', 'n']);
+    await page.waitForFunction(() => lexiboxPage.cursor.shape === 1);
+    const size = await cellSize(page);
+
+    // What the cursor's cell shows at its top and near its bottom, over
+    // several screenshots: lit in the cell's foreground colour, or not.
+    const looks = async () => {
+      const { cursor, foreground } = await page.evaluate(() => ({
+        cursor: lexiboxPage.cursor, foreground: lexiboxPage.test.palette()[lexiboxPage.cursor.colour],
+      }));
+      const seen = new Set();
+      for (let shot = 0; shot < 30 && seen.size < 2; ++shot) {
+        await takeScreenshot(page);
+        const x = (cursor.column - 1) * size.width + 1;
+        const top = await shotPixel(page, x, (cursor.row - 1) * size.height);
+        // The underline sits on the cell's last lines but one, as the PC's does.
+        const bottom = await shotPixel(page, x, (cursor.row - 1) * size.height + Math.floor(size.height * 14 / 16));
+        seen.add(`${top === foreground ? 'lit' : 'dark'} top, ${bottom === foreground ? 'lit' : 'dark'} bottom`);
+      }
+      return [...seen].sort();
+    };
+    assert.deepEqual(await looks(), ['dark top, dark bottom', 'dark top, lit bottom']);
+    await page.keyboard.press('Insert');
+    await page.waitForFunction(() => lexiboxPage.cursor.shape === 2);
+    assert.deepEqual(await looks(), ['dark top, dark bottom', 'lit top, lit bottom']);
+  } finally {
+    await close();
+  }
+});

@@ -51,8 +51,8 @@ var lexiboxPage = (function () {
     cells: new Uint16Array(CELLS),   // what the game presented last
     painted: new Uint16Array(CELLS), // what the canvas shows
     paintedBlink: false,
-    cursor: { row: 1, column: 1, shape: 0 },
-    paintedCursor: { row: 1, column: 1, shape: 0, on: false },
+    cursor: { row: 1, column: 1, shape: 0, colour: 7 },
+    paintedCursor: { row: 1, column: 1, shape: 0, colour: 7, on: false },
     blinkOn: true,
     cursorOn: true,
     blinkTimer: 0,
@@ -242,9 +242,8 @@ var lexiboxPage = (function () {
     }
     const cursor = page.cursor;
     if (cursor.shape && page.cursorOn && row === cursor.row - 1 && column === cursor.column - 1) {
-      // The cursor takes the cell's foreground colour, as on the PC: a line
-      // under the character in overwrite mode, the whole cell in insert mode.
-      context.fillStyle = PALETTE[foreground];
+      // A line under the character in overwrite mode, the whole cell in insert mode.
+      context.fillStyle = PALETTE[cursor.colour];
       if (cursor.shape === 2) context.fillRect(x, y, w, h);
       else context.fillRect(x, y + Math.round(h * 13 / 16), w, Math.max(1, Math.round(h * 2 / 16)));
     }
@@ -261,7 +260,7 @@ var lexiboxPage = (function () {
 
   function rememberCursor() {
     const c = page.cursor;
-    page.paintedCursor = { row: c.row, column: c.column, shape: c.shape, on: page.cursorOn };
+    page.paintedCursor = { row: c.row, column: c.column, shape: c.shape, colour: c.colour, on: page.cursorOn };
   }
 
   function anyBlinking() {
@@ -275,11 +274,12 @@ var lexiboxPage = (function () {
     const started = performance.now();
     page.cells.set(cells);
     const before = page.paintedCursor;
-    page.cursor = { row: row, column: column, shape: shape };
+    page.cursor = { row: row, column: column, shape: shape & 15, colour: (shape >> 4) & 15 };
     for (let i = 0; i < CELLS; ++i) if (page.cells[i] !== page.painted[i]) paintCell(i);
-    if (before.shape !== shape || before.row !== row || before.column !== column) {
+    const now = page.cursor;
+    if (before.shape !== now.shape || before.row !== row || before.column !== column || before.colour !== now.colour) {
       if (before.shape) paintCell(cursorIndex(before));
-      if (shape) paintCell(cursorIndex(page.cursor));
+      if (now.shape) paintCell(cursorIndex(now));
     }
     rememberCursor();
     updateTimers();
@@ -545,7 +545,7 @@ var lexiboxPage = (function () {
     page.test.waiting = false;
     // The last screen goes with the game: what is left is the notice.
     page.cells.fill(0x0720);
-    page.cursor = { row: 1, column: 1, shape: 0 };
+    page.cursor = { row: 1, column: 1, shape: 0, colour: 7 };
     updateTimers();
     repaintAll();
     showEnded(true);
@@ -590,6 +590,7 @@ var lexiboxPage = (function () {
   // random numbers and puzzle file before a game starts.
   page.test.cells = () => Array.from(page.cells);
   page.test.cursor = () => Object.assign({}, page.cursor);
+  page.test.palette = () => PALETTE.slice();
   page.test.setRandom = (values) => { page.scriptedRandom = values && values.length ? values.slice() : null; };
   page.test.removePuzzleFile = () => { try { module().FS.unlink(PUZZLE_PATH); } catch (error) { /* gone */ } };
   page.test.play = () => play();

@@ -42,7 +42,10 @@ void PageDisplay::present(const TextScreen& screen) {
         changed |= cells_[i] != value;
         cells_[i] = value;
     }
+    // The cursor is drawn in the colour the next typed character will take,
+    // so it shows on a field not written yet (black on black, say).
     int shape = !screen.cursorVisible() ? 0 : screen.cursorInsertShape() ? 2 : 1;
+    if (shape != 0) shape |= screen.currentForeground() << 4;
     // Behind column 80 the cursor shows where the next character will go.
     int row = screen.cursorRow();
     int column = screen.cursorRawColumn();
