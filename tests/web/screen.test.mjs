@@ -148,3 +148,33 @@ test('the cursor is a blinking underline in overwrite mode and a blinking block 
     await close();
   }
 });
+
+test('every code page 437 glyph is drawn, and the blank codes 0, 32 and 255 stay blank', async () => {
+  const { context, close } = await launchBrowser();
+  try {
+    const page = await openPage(context, { hold: true });
+    // Codes 0-255 in bright white on black, one to a cell in rows 1-4.
+    await page.evaluate(() => {
+      const cells = new Array(2000).fill(0x0020);
+      for (let code = 0; code < 256; ++code) cells[(Math.floor(code / 64)) * 80 + (code % 64)] = code | 0x0f00;
+      lexiboxPage.test.paint(cells);
+    });
+    const size = await cellSize(page);
+    await takeScreenshot(page);
+    const unlit = await page.evaluate(({ width, height }) => {
+      const found = [];
+      for (let code = 0; code < 256; ++code) {
+        const x0 = (code % 64) * width, y0 = Math.floor(code / 64) * height;
+        let lit = false;
+        for (let y = y0; y < y0 + height && !lit; ++y)
+          for (let x = x0; x < x0 + width && !lit; ++x) if (window.shotPixel(x, y) !== '#000000') lit = true;
+        if (!lit) found.push(code);
+      }
+      return found;
+    }, size);
+    assert.deepEqual(unlit, [0, 32, 255]);
+    assert.deepEqual(page.lexiboxErrors, []);
+  } finally {
+    await close();
+  }
+});

@@ -334,8 +334,12 @@ var lexiboxPage = (function () {
 
   // The PC key of a keyboard event, or 0 for keys the game does not take.
   function pcKeyOf(event) {
-    if (event.isComposing || event.metaKey || event.altKey) return 0;
-    if (event.ctrlKey) {
+    if (event.isComposing) return 0;
+    // AltGr gives characters on many layouts (and reports Ctrl and Alt with
+    // them on some systems): those are typed characters, not shortcuts.
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    if (!altGraph && (event.metaKey || event.altKey)) return 0;
+    if (event.ctrlKey && !altGraph) {
       // Ctrl-C is the game's break key; every other Ctrl shortcut stays the browser's.
       return (event.key === 'c' || event.key === 'C') && !event.shiftKey ? 3 : 0;
     }
@@ -580,8 +584,10 @@ var lexiboxPage = (function () {
       const file = event.target.files && event.target.files[0];
       if (file) usePlayerFile(file);
       event.target.value = '';
+      page.canvas.focus();
     });
-    document.getElementById('bundled').addEventListener('click', useBundled);
+    // The keys go back to the game once a control has done its work.
+    document.getElementById('bundled').addEventListener('click', () => { useBundled(); page.canvas.focus(); });
     document.getElementById('new-game').addEventListener('click', () => play());
     if (!window.lexiboxHold) play();
   }
@@ -594,6 +600,8 @@ var lexiboxPage = (function () {
   page.test.setRandom = (values) => { page.scriptedRandom = values && values.length ? values.slice() : null; };
   page.test.removePuzzleFile = () => { try { module().FS.unlink(PUZZLE_PATH); } catch (error) { /* gone */ } };
   page.test.play = () => play();
+  // Paints a page of the test's own, as the display does, while no game runs.
+  page.test.paint = (cells) => { if (!page.playing) paint(Uint16Array.from(cells), 1, 1, 0); };
   page.test.state = () => ({ playing: page.playing, waiting: page.test.waiting, keysTaken: page.keysTaken,
                               keysQueued: page.keys.length, blinkOn: page.blinkOn, scale: page.scale });
 
