@@ -65,6 +65,17 @@ function browserProcess(profile) {
 }
 
 const { context, close, profile } = await launchBrowser();
+
+// Processor time of the page (its renderer) and of the whole browser while
+// the game waits, as parts of a core.
+async function cpuWhileWaiting(page) {
+  await page.waitForTimeout(2000);
+  const pids = processTree(browserProcess(profile));
+  const before = cpuSeconds(pids);
+  await page.waitForTimeout(IDLE_SECONDS * 1000);
+  const after = cpuSeconds(pids);
+  return { page: (after.renderer - before.renderer) / IDLE_SECONDS, all: (after.all - before.all) / IDLE_SECONDS };
+}
 try {
   const firstFrames = [];
   for (let i = 0; i < LOADS; ++i) {
@@ -83,19 +94,21 @@ try {
     await page.keyboard.press(key);
     await page.waitForFunction((n) => lexiboxPage.keysTaken > n, before);
   }
-  // A few rolls and letters, so the frames include dice and reveals.
+  // The command menu, waiting: nothing on it blinks.
+  await page.waitForFunction(() => lexiboxPage.test.waiting && !lexiboxPage.blinkTimer);
+  const idle = await cpuWhileWaiting(page);
+
+  // A few rolls and letters, so the frames include dice and reveals; then a
+  // roll's blinking letter prompt, waiting.
   for (const key of ['R', 'e', 'Space', 'R', 'a', 'Space', 'R', 's', 'Space']) {
     await page.keyboard.press(key);
     await page.waitForTimeout(1500);
   }
   await page.waitForFunction(() => lexiboxPage.test.waiting);
   const paints = await page.evaluate(() => lexiboxPage.test.paintTimes);
-
-  await page.waitForTimeout(1000);
-  const pids = processTree(browserProcess(profile));
-  const before = cpuSeconds(pids);
-  await page.waitForTimeout(IDLE_SECONDS * 1000);
-  const after = cpuSeconds(pids);
+  await page.keyboard.press('R');
+  await page.waitForFunction(() => lexiboxPage.test.waiting && lexiboxPage.blinkTimer);
+  const blinking = await cpuWhileWaiting(page);
 
   const size = statSync(pageFile).size;
   const line = (name, value, goal) => console.log(`${name.padEnd(44)} ${value.padEnd(22)} ${goal}`);
@@ -108,8 +121,11 @@ try {
   line(`frame painted (${paints.length} frames)`, `median ${median(paints).toFixed(1)} ms`, '< 2 ms');
   line('  mean', `${mean.toFixed(3)} ms`, '');
   line('  slowest frame', `${Math.max(...paints).toFixed(2)} ms`, '');
-  line(`CPU while the menu waits ${IDLE_SECONDS} s, page`, `${((after.renderer - before.renderer) / IDLE_SECONDS * 100).toFixed(2)}% of a core`, '< 1%');
-  line('  the whole browser', `${((after.all - before.all) / IDLE_SECONDS * 100).toFixed(2)}% of a core`, '');
+  const percent = (part) => `${(part * 100).toFixed(2)}% of a core`;
+  line(`CPU while the menu waits ${IDLE_SECONDS} s, page`, percent(idle.page), '< 1%');
+  line('  the whole browser', percent(idle.all), '');
+  line(`CPU while a blinking prompt waits, page`, percent(blinking.page), '');
+  line('  the whole browser', percent(blinking.all), '');
   line('the one file', `${(size / 1048576).toFixed(3)} MiB`, '< 1.5 MiB');
 } finally {
   await close();

@@ -67,9 +67,20 @@ void PageKeys::collect(std::deque<PcKey>& buffer, Nanos timeout) {
         }
         return any;
     };
-    if (takeAll() || timeout <= Nanos{0}) return;
-    pageWaitForKey(static_cast<double>(timeout.count()) / 1e6);
-    takeAll();
+    if (takeAll()) {
+        quietSince_ = pageNow();
+        return;
+    }
+    if (timeout <= Nanos{0}) return;
+    double milliseconds = static_cast<double>(timeout.count()) / 1e6;
+    // Every wake-up of a page costs the browser far more than a process's
+    // costs the system: a screen that polls for keys every few milliseconds
+    // would keep a core's percent busy. Once a second has passed without a
+    // key, short rests grow to kQuietRest; a key still ends any rest at once.
+    if (milliseconds < kQuietRestMilliseconds && pageNow() - quietSince_ > kQuietAfterMilliseconds)
+        milliseconds = kQuietRestMilliseconds;
+    pageWaitForKey(milliseconds);
+    if (takeAll()) quietSince_ = pageNow();
 }
 
 void PageAudio::play(const ToneSegment& segment) {

@@ -32,6 +32,11 @@ private:
 class PageKeys final : public KeySource {
 public:
     void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+
+private:
+    static constexpr double kQuietAfterMilliseconds = 1000;
+    static constexpr double kQuietRestMilliseconds = 100;
+    double quietSince_ = 0;
 };
 
 // Square waves on WebAudio's clock. Before the first key (when browsers allow
