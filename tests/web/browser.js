@@ -24,7 +24,7 @@ export function pagePath() {
 }
 
 // One browser for a test file; closing it removes its profile too.
-export async function launchBrowser() {
+export async function launchBrowser({ deviceScaleFactor = 1 } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'lexibox-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'];
@@ -32,7 +32,7 @@ export async function launchBrowser() {
   const asRoot = process.getuid?.() === 0;
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, args, chromiumSandbox: !asRoot,
-    viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1,
+    viewport: { width: 1024, height: 768 }, deviceScaleFactor,
   });
   const close = async () => {
     try { await context.close(); } finally { rmSync(profile, { recursive: true, force: true }); }

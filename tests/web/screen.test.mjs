@@ -73,8 +73,9 @@ async function checkBoard(page) {
   assert.equal(await shotPixel(page, (panel.column - 0.5) * size.width | 0, (panel.row - 0.5) * size.height | 0), VGA_RED);
 }
 
-test('box lines and blocks join, the panel is VGA red and blinking text blinks, at two zooms', async () => {
-  const { context, close } = await launchBrowser();
+for (const deviceScaleFactor of [1, 1.5]) {
+test(`box lines and blocks join, the panel is VGA red and blinking text blinks, at two window sizes, ${deviceScaleFactor} device pixels to the pixel`, async () => {
+  const { context, close } = await launchBrowser({ deviceScaleFactor });
   try {
     const page = await openPage(context);
     await waitForText(page, 'Instructions (Y/n)?:');
@@ -113,6 +114,7 @@ test('box lines and blocks join, the panel is VGA red and blinking text blinks, 
     await close();
   }
 });
+}
 
 test('the cursor is a blinking underline in overwrite mode and a blinking block in insert mode', async () => {
   const { context, close } = await launchBrowser();
