@@ -77,7 +77,9 @@ for (const deviceScaleFactor of [1, 1.5]) {
 test(`box lines and blocks join, the panel is VGA red and blinking text blinks, at two window sizes, ${deviceScaleFactor} device pixels to the pixel`, async () => {
   const { context, close } = await launchBrowser({ deviceScaleFactor });
   try {
-    const page = await openPage(context);
+    // Dice of 1 and 3, never doubles, so the roll always asks for a letter.
+    const page = await openPage(context, { hold: true });
+    await page.evaluate(() => { lexiboxPage.test.setRandom([0.5, 0.1, 0.4]); lexiboxPage.test.play(); });
     await waitForText(page, 'Instructions (Y/n)?:');
     await typeKeys(page, TO_THE_BOARD);
     await page.waitForFunction(() => lexiboxPage.test.waiting);

@@ -50,7 +50,6 @@ var lexiboxPage = (function () {
     shadePatterns: {},
     cells: new Uint16Array(CELLS),   // what the game presented last
     painted: new Uint16Array(CELLS), // what the canvas shows
-    paintedBlink: false,
     cursor: { row: 1, column: 1, shape: 0, colour: 7 },
     paintedCursor: { row: 1, column: 1, shape: 0, colour: 7, on: false },
     blinkOn: true,
@@ -69,12 +68,11 @@ var lexiboxPage = (function () {
     puzzleBytes: null,   // the player's own file, or null for the bundled one
     scriptedRandom: null,
     // Test and benchmark readings.
-    test: { lockstep: false, waiting: false, tones: [], takenKeys: [], paintTimes: [], firstFrameAt: 0, games: 0 },
+    test: { lockstep: false, waiting: false, tones: [], takenKeys: [], paintTimes: [], firstFrameAt: 0 },
   };
 
   function module() { return Module; }
 
-  // ---- painting ----
 
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
@@ -315,7 +313,6 @@ var lexiboxPage = (function () {
     }
   }
 
-  // ---- keys ----
 
   const NAMED_KEYS = {
     Enter: 13, Backspace: 8, Tab: 9, Escape: 27,
@@ -403,7 +400,6 @@ var lexiboxPage = (function () {
     do await nextMessage(); while (performance.now() < until);
   }
 
-  // ---- sound ----
 
   function startAudio() {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -515,7 +511,6 @@ var lexiboxPage = (function () {
     oscillator.stop(at + 0.2);
   }
 
-  // ---- games and puzzle files ----
 
   const PUZZLE_PATH = '/puzzles/kestro.one';
 
@@ -540,7 +535,6 @@ var lexiboxPage = (function () {
     page.keysTaken = 0;
     page.test.takenKeys = [];
     page.playing = true;
-    ++page.test.games;
     showEnded(false);
     page.canvas.focus();
     await module().ccall('lexibox_play', 'number', [], [], { async: true });
