@@ -34,6 +34,8 @@ export async function launchBrowser({ deviceScaleFactor = 1 } = {}) {
     executablePath: chromiumPath(), headless: true, args, chromiumSandbox: !asRoot,
     viewport: { width: 1024, height: 768 }, deviceScaleFactor,
   });
+  // Slow machines (CI's have two cores) get the time they need.
+  context.setDefaultTimeout(60000);
   const close = async () => {
     try { await context.close(); } finally { rmSync(profile, { recursive: true, force: true }); }
   };
@@ -66,7 +68,7 @@ export async function screenText(page) {
   return rows.join('\n');
 }
 
-export async function waitForText(page, text, timeout = 15000) {
+export async function waitForText(page, text, timeout = 60000) {
   await page.waitForFunction((t) => {
     const cells = lexiboxPage.test.cells();
     let all = '';
@@ -76,11 +78,11 @@ export async function waitForText(page, text, timeout = 15000) {
 }
 
 // Waits until the game waits for a key with none queued.
-export async function waitForKeyWait(page, timeout = 15000) {
+export async function waitForKeyWait(page, timeout = 60000) {
   await page.waitForFunction(() => lexiboxPage.test.waiting && lexiboxPage.keys.length === 0, null, { timeout });
 }
 
-export async function waitForEnd(page, timeout = 20000) {
+export async function waitForEnd(page, timeout = 60000) {
   await page.waitForFunction(() => !lexiboxPage.playing, null, { timeout });
 }
 
@@ -121,12 +123,25 @@ export async function shotPixel(page, x, y) {
   return page.evaluate(([px, py]) => window.shotPixel(px, py), [x, y]);
 }
 
+// The pixels of a rectangle of the last screenshot, row by row.
+export async function shotRegion(page, x, y, width, height) {
+  return page.evaluate(([x0, y0, w, h]) => {
+    const rows = [];
+    for (let py = y0; py < y0 + h; ++py) {
+      const row = [];
+      for (let px = x0; px < x0 + w; ++px) row.push(window.shotPixel(px, py));
+      rows.push(row);
+    }
+    return rows;
+  }, [x, y, width, height]);
+}
+
 // Types keys one after another, each once the game has taken the one before.
 export async function typeKeys(page, keys) {
   for (const key of keys) {
     const before = await page.evaluate(() => lexiboxPage.keysTaken);
     await page.keyboard.press(key);
-    await page.waitForFunction((n) => lexiboxPage.keysTaken > n, before, { timeout: 15000 });
+    await page.waitForFunction((n) => lexiboxPage.keysTaken > n, before, { timeout: 60000 });
   }
 }
 

@@ -65,7 +65,7 @@ async function playScripted(page) {
   await page.evaluate(() => { lexiboxPage.test.play(); });
   const waitsBegan = [];
   for (let i = 0; i < expected.checkpoints.length; ++i) {
-    await page.waitForFunction((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 20000 });
+    await page.waitForFunction((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 60000 });
     const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor(),
                                                 now: performance.now() }));
     waitsBegan.push(shown.now);

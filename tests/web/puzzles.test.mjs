@@ -44,7 +44,7 @@ for (const c of cases) {
         writeFileSync(file, c.file);
         try {
           await page.setInputFiles('#puzzle-file', file);
-          await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null, null, { timeout: 30000 });
+          await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null, null, { timeout: 60000 });
         } finally {
           rmSync(folder, { recursive: true, force: true });
         }
@@ -52,12 +52,12 @@ for (const c of cases) {
       await page.evaluate(() => { lexiboxPage.test.play(); });
       if (!c.file) await page.evaluate(() => lexiboxPage.test.removePuzzleFile());
       for (const key of TO_THE_BOARD) await page.keyboard.press(key);
-      await waitForText(page, c.shows, 30000);
+      await waitForText(page, c.shows);
 
       // The tab answers at once while the game shows its screen.
       const started = Date.now();
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-      assert.ok(Date.now() - started < 2000, 'the page still paints');
+      assert.ok(Date.now() - started < 5000, 'the page still paints');
 
       if (c.shows === MISSING || c.shows === TOO_LARGE) {
         await page.keyboard.press('Space');

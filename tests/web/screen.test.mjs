@@ -3,7 +3,7 @@
 // page that is painted anew at its new size after a resize.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, takeScreenshot, shotPixel, typeKeys, waitForText, TO_THE_BOARD } from './browser.js';
+import { launchBrowser, openPage, takeScreenshot, shotPixel, shotRegion, typeKeys, waitForText, TO_THE_BOARD } from './browser.js';
 
 const VGA_RED = '#aa0000';
 
@@ -22,27 +22,22 @@ async function cellSize(page) {
   return page.evaluate(() => ({ width: lexiboxPage.cellWidth, height: lexiboxPage.cellHeight }));
 }
 
-// Every pixel row where the line of the left cell reaches its right edge goes
-// on in the right cell's first pixel column, and likewise downwards.
+// Every line that reaches the right edge of a cell goes on in its right
+// neighbour's first pixel column, and likewise downwards.
 async function assertJoins(page, row, column, size, direction) {
   const { width: w, height: h } = size;
+  // The two cells side by side (or one above the other), as pixels.
+  const pixels = direction === 'right'
+    ? await shotRegion(page, (column - 1) * w, (row - 1) * h, 2 * w, h)
+    : await shotRegion(page, (column - 1) * w, (row - 1) * h, w, 2 * h);
+  // A line that reaches the edge on one side and not on the other is a seam.
+  const background = pixels[0][0];
+  const breaks = (a, b) => a !== b && (a === background || b === background);
   const seam = [];
   if (direction === 'right') {
-    const edge = column * w - 1;
-    for (let y = (row - 1) * h; y < row * h; ++y) {
-      const left = await shotPixel(page, edge, y);
-      const right = await shotPixel(page, edge + 1, y);
-      const background = await shotPixel(page, edge, (row - 1) * h);
-      if (left !== background && right !== left) seam.push(y);
-    }
+    pixels.forEach((line, y) => { if (breaks(line[w - 1], line[w])) seam.push(y); });
   } else {
-    const edge = row * h - 1;
-    for (let x = (column - 1) * w; x < column * w; ++x) {
-      const top = await shotPixel(page, x, edge);
-      const below = await shotPixel(page, x, edge + 1);
-      const background = await shotPixel(page, (column - 1) * w, edge);
-      if (top !== background && below !== top) seam.push(x);
-    }
+    pixels[h - 1].forEach((colour, x) => { if (breaks(colour, pixels[h][x])) seam.push(x); });
   }
   assert.deepEqual(seam, [], `seam ${direction} of row ${row} column ${column}`);
 }
@@ -62,10 +57,8 @@ async function checkBoard(page) {
   // A run of full blocks is one solid area: every pixel of two neighbours.
   const block = await findCell(page, '(code, attribute, i, cells) => code === 219 && (cells[i + 1] & 0xff) === 219 && (cells[i + 1] >> 8) === attribute');
   assert.ok(block, 'the board has a run of full blocks');
-  const colours = new Set();
-  for (let x = (block.column - 1) * size.width; x < (block.column + 1) * size.width; ++x)
-    for (let y = (block.row - 1) * size.height; y < block.row * size.height; y += 1) colours.add(await shotPixel(page, x, y));
-  assert.equal(colours.size, 1, 'a full-block run has no seam');
+  const run = await shotRegion(page, (block.column - 1) * size.width, (block.row - 1) * size.height, 2 * size.width, size.height);
+  assert.equal(new Set(run.flat()).size, 1, 'a full-block run has no seam');
 
   // The panel in the middle of the board is VGA red.
   const panel = await findCell(page, '(code, attribute) => ((attribute >> 4) & 7) === 4 && (code === 0 || code === 32)');
@@ -101,14 +94,10 @@ test(`box lines and blocks join, the panel is VGA red and blinking text blinks, 
     const prompt = await findCell(page, '(code, attribute) => (attribute & 0x80) !== 0 && code === 71');
     assert.ok(prompt, 'the prompt blinks');
     const seen = new Set();
-    const deadline = Date.now() + 5000;
-    while (seen.size < 2 && Date.now() < deadline) {
+    for (let shot = 0; shot < 40 && seen.size < 2; ++shot) {
       await takeScreenshot(page);
-      let lit = false;
-      for (let x = (prompt.column - 1) * after.width; x < prompt.column * after.width && !lit; ++x)
-        for (let y = (prompt.row - 1) * after.height; y < prompt.row * after.height && !lit; y += 2)
-          if (await shotPixel(page, x, y) === '#ffff55') lit = true;
-      seen.add(lit);
+      const cell = await shotRegion(page, (prompt.column - 1) * after.width, (prompt.row - 1) * after.height, after.width, after.height);
+      seen.add(cell.flat().includes('#ffff55'));
     }
     assert.equal(seen.size, 2, 'the blinking letter was seen both shown and hidden');
     assert.deepEqual(page.lexiboxErrors, []);
