@@ -80,7 +80,9 @@ for (const [name, key] of [['Ctrl-C', 'Control+c'], ['Esc at the menu', 'Escape'
       assert.equal(await page.isVisible('text=The game has ended.'), true);
       // Nothing of the last screen is left: every cell is blank.
       assert.equal(await page.evaluate(() => lexiboxPage.test.cells().every((c) => c === 0x0720)), true);
-      await page.click('#new-game');
+      // The button has the focus: Enter starts the new game, as a click does.
+      if (key === 'Escape') await page.keyboard.press('Enter');
+      else await page.click('#new-game');
       await waitForText(page, 'Instructions (Y/n)?:');
       assert.equal(await page.isVisible('text=The game has ended.'), false);
       assert.deepEqual(page.lexiboxErrors, []);

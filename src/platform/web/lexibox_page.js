@@ -352,11 +352,12 @@ var lexiboxPage = (function () {
 
   function onKeyDown(event) {
     if (event.target && event.target.closest && event.target.closest('#controls')) return;
-    const key = pcKeyOf(event);
     startAudio();
+    // Between games the keys are the page's own: Enter on "Start a new game".
+    if (!page.playing) return;
+    const key = pcKeyOf(event);
     if (!key) return;
     if (!SHARED_WITH_BROWSER[event.key]) event.preventDefault();
-    if (!page.playing) return;
     page.keys.push(key);
     if (page.keyWaiter) page.keyWaiter();
   }
