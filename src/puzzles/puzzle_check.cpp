@@ -430,7 +430,12 @@ private:
 
     PuzzleCheck finish() {
         std::stable_sort(check_.findings.begin(), check_.findings.end(),
-                         [](const PuzzleFinding& a, const PuzzleFinding& b) { return a.line < b.line; });
+                         [](const PuzzleFinding& a, const PuzzleFinding& b) {
+                             // A line's problems come before its notes.
+                             return a.line != b.line ? a.line < b.line
+                                                     : a.kind == PuzzleFinding::Kind::Problem &&
+                                                           b.kind == PuzzleFinding::Kind::Note;
+                         });
         return std::move(check_);
     }
 
