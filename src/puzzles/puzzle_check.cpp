@@ -293,7 +293,10 @@ private:
         std::string text = "; every later puzzle is shifted by it: line " + std::to_string(first + 1) +
                            " is the first that reads wrong";
         if (last + 1 < lines_.size()) text += " (in step again from line " + std::to_string(last + 2) + ")";
-        if (notedShift_.insert(first).second) {
+        // One note for each run of lines read out of step, so that a hundred
+        // empty lines in a row do not bring a hundred notes.
+        if (notedRunEnd_ < first + 1) {
+            notedRunEnd_ = last + 1;
             const Puzzle& record = records_[first];
             note(static_cast<int>(first) + 1, "the game reads this puzzle as category " + shownQuoted(record.category) +
                                                   ", hint " + shownQuoted(record.hint) + ", answer " +
@@ -306,7 +309,7 @@ private:
         const int number = static_cast<int>(k) + 1;
         const TextLine& line = lines_[k];
         const LineReading& reading = readings_[k];
-        const bool last = k + 1 == lines_.size();
+        const bool last = k + 1 == lines_.size() && !check_.overLineLimit;
 
         if (reading.blank) {
             if (last && line.text.empty()) {
@@ -445,7 +448,7 @@ private:
     std::vector<TextLine> lines_;
     std::vector<LineReading> readings_;
     std::vector<Puzzle> records_;
-    std::set<std::size_t> notedShift_;
+    std::size_t notedRunEnd_ = 0;  // the last line of the run noted so far, counted from 1
 };
 
 enum class ReadOutcome { Read, Absent, Folder, NotAFile, Unreadable };

@@ -38,9 +38,10 @@ PuzzleCheck checkPuzzleBytes(std::string_view bytes, bool cutShort = false);
 // a backslash is doubled, every other byte is written as \xNN.
 std::string terminalSafe(std::string_view text);
 
-// The checker reads no more than this of a file: a file of 1000 well-formed
-// puzzles is a few hundred kilobytes at most.
-inline constexpr std::size_t kMostCheckedBytes = std::size_t{16} << 20;
+// The checker reads no more than this of a file: 1000 puzzles that fit the
+// board take under 200 KiB, so a file this large is bound to be faulty, and
+// checking it costs a few times its size in memory.
+inline constexpr std::size_t kMostCheckedBytes = std::size_t{4} << 20;
 
 // Reads the file at `path` without changing it, checks it and writes the
 // findings and a summary to `out`, or why it cannot be read to `errors`.

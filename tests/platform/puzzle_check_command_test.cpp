@@ -238,10 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
 // unread is said, not guessed at.
 TEST(PuzzleCheckCommandLimits, ReadsNoFurtherThanItsByteLimit) {
     Folder folder;
-    writeBytes(folder.path / "kestro.one", std::string(17 << 20, 'x'));
+    writeBytes(folder.path / "kestro.one", std::string(5 << 20, 'x'));
     testing::CapturedRun run = testing::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, folder.path.string());
     EXPECT_EQ(run.output,
-              "kestro.one: the file is larger than 16 MiB; only its first 16 MiB were checked\n"
+              "kestro.one: the file is larger than 4 MiB; only its first 4 MiB were checked\n"
               "kestro.one:1: line holds 1 field, not 3 (category, hint, answer)\n"
               "kestro.one: 1 puzzle in 1 category; 2 problems, 0 notes\n");
     EXPECT_EQ(exitStatus(run), 1);
