@@ -519,8 +519,6 @@ FileRead readForCheck(const std::filesystem::path& path) {
     return read;
 }
 
-std::string plural(int count, const char* one, const char* many) { return counted(count, one, many); }
-
 }  // namespace
 
 int PuzzleCheck::problems() const {
@@ -568,9 +566,9 @@ int reportPuzzleCheck(const std::filesystem::path& path, std::ostream& out, std:
         if (finding.line > 0) out << finding.line << ":";
         out << " " << (finding.kind == PuzzleFinding::Kind::Note ? "note: " : "") << finding.message << "\n";
     }
-    out << name << ": " << (check.overLineLimit ? "more than " : "") << plural(check.puzzles, "puzzle", "puzzles")
-        << " in " << plural(check.categories, "category", "categories") << "; "
-        << plural(check.problems(), "problem", "problems") << ", " << plural(check.notes(), "note", "notes") << "\n";
+    out << name << ": " << (check.overLineLimit ? "more than " : "") << counted(check.puzzles, "puzzle", "puzzles")
+        << " in " << counted(check.categories, "category", "categories") << "; "
+        << counted(check.problems(), "problem", "problems") << ", " << counted(check.notes(), "note", "notes") << "\n";
     return check.problems() > 0 ? 1 : 0;
 }
 
