@@ -211,9 +211,12 @@ public:
             problem(0, "the file is larger than " + std::to_string(kMostCheckedBytes >> 20) +
                            " MiB; only its first " + std::to_string(kMostCheckedBytes >> 20) + " MiB were checked");
         }
+        // The game's count decides; the lines split here only say where each
+        // line starts, and must agree with it.
+        const int gameLines = countPuzzleLines(text, kMaxPuzzles);
         lines_ = splitLines(text, kMaxPuzzles);
-        assert(static_cast<int>(lines_.size()) == countPuzzleLines(text, kMaxPuzzles));
-        if (static_cast<int>(lines_.size()) > kMaxPuzzles) {
+        assert(static_cast<int>(lines_.size()) == gameLines);
+        if (gameLines > kMaxPuzzles) {
             check_.overLineLimit = true;
             problem(kMaxPuzzles + 1,
                     "more than 1000 lines: the game refuses the whole file "
