@@ -164,6 +164,23 @@ TEST_F(GameDriverTest, TheSolverBeginsTheNextRoundAndScoresCarryOver) {
     EXPECT_EQ(state().guessedLetters[2], "");
 }
 
+// 2.5 rounds, as the log-on takes them: the board shows the number as typed,
+// and the game ends after round 3 with the game's winner.
+TEST_F(GameDriverTest, AFractionalNumberOfRoundsEndsAfterTheRoundThatPassesIt) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    script.title("n").logon("2.5", "n");
+    for (int round = 1; round <= 3; ++round) script.pick().guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_TRUE(test.keys.empty());
+    EXPECT_EQ(state().roundsToPlay, 2.5);
+    EXPECT_EQ(state().roundNumber, 3);
+    EXPECT_EQ(state().score1, 300);
+    EXPECT_EQ(testing::rowCodes(test.screen, 0, 7, 72, 8), "of: 2.5 ");
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 6, 32, 13), " GAME OVER ! ");
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 8, 31, 16), "Game Winner: Ann");
+}
+
 TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     script.title("y").helpPages().logon("2", "y", "Cleo", "Dan").dismiss();
 

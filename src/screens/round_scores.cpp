@@ -123,8 +123,9 @@ void showRoundScores(Game& game) {
         screen.writeLine(formatMoney(scores[player - 1], kMoneyPattern));
     }
 
-    // A fractional number of rounds is never reached, so such a game only ends by Esc.
-    const bool lastRound = state.roundNumber == state.roundsToPlay;
+    // The log-on takes a fraction such as 2.5 as typed; the game then ends
+    // after the first round whose number reaches or passes it, round 3.
+    const bool lastRound = state.roundNumber >= state.roundsToPlay;
     if (lastRound) {
         std::string gameWinnerText = " TIE ! ";
         int gameWinAmount = state.score1;
