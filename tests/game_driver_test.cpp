@@ -181,6 +181,27 @@ TEST_F(GameDriverTest, AFractionalNumberOfRoundsEndsAfterTheRoundThatPassesIt) {
     EXPECT_EQ(testing::rowCodes(test.screen, 1, 8, 31, 16), "Game Winner: Ann");
 }
 
+// The notice is on view before the puzzle file is read, which may take a
+// while: over the log-on screen in round 1 and the score screen in round 2.
+TEST_F(GameDriverTest, TheNoticeIsShownBeforeEachPuzzleIsFetched) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    script.title("n").logon("2", "n");
+    script.pick().guess("cat").dismiss().pick().guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    std::vector<std::string> behind;
+    for (const Page& frame : test.display.frames()) {
+        if (testing::rowCodes(frame, 14, 24, 31) != " One moment, getting puzzle... ") continue;
+        const Cell& cell = testing::cellAt(frame, 14, 24);
+        EXPECT_EQ(cell.foreground(), 15);
+        EXPECT_TRUE(cell.blink());
+        EXPECT_EQ(cell.background(), 2);
+        if (testing::rowCodes(frame, 3, 32, 15) == " Options/Logon ") behind.push_back("log-on");
+        if (testing::rowCodes(frame, 23, 5, 18) == " Press Any Key... ") behind.push_back("scores");
+    }
+    EXPECT_EQ(behind, (std::vector<std::string>{"log-on", "scores"}));
+}
+
 TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     script.title("y").helpPages().logon("2", "y", "Cleo", "Dan").dismiss();
 
