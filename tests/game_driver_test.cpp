@@ -202,6 +202,23 @@ TEST_F(GameDriverTest, TheNoticeIsShownBeforeEachPuzzleIsFetched) {
     EXPECT_EQ(behind, (std::vector<std::string>{"log-on", "scores"}));
 }
 
+// Money past the 32-bit range adds up exactly and shows in the money text's
+// wide form: $170 more on $2,147,483,600 is $2,147,483,770, everywhere it shows.
+TEST_F(GameDriverTest, MoneyPastThirtyTwoBitsAddsUpAndShows) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    state().score1 = 2'147'483'600;
+    script.title("n").logon("1", "n").pick();
+    script.roll(3, 4).letter("C").guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_EQ(state().score1, Money{2'147'483'600} + 70 + 100);
+    const std::string shown = "%$2,147,483,770";
+    EXPECT_EQ(testing::rowCodes(test.screen, 0, 12, 30, 25), "Score    :" + shown);
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 4, 38, 15), shown);
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 15, 45, 15), shown);
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 9, 37, 15), shown);
+}
+
 TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     script.title("y").helpPages().logon("2", "y", "Cleo", "Dan").dismiss();
 

@@ -29,7 +29,7 @@ constexpr std::string_view kTune = "t255l2cl4ccl2e";
 // are no tones to set it, and one more closes the reveal either way.
 constexpr int kQuietPauseCount = 500;
 
-void drawScore(TextScreen& screen, const PlayerPlace& place, int score) {
+void drawScore(TextScreen& screen, const PlayerPlace& place, Money score) {
     screen.moveTo(place.scoreRow, kLabelColumn);
     screen.write(kScoreLabel);
     screen.writeLine(formatMoney(score, kMoneyPattern));

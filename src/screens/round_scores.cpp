@@ -65,7 +65,7 @@ void showRoundScores(Game& game) {
     screen.clearScreen();
 
     // The round's winner is whoever leads the running totals.
-    const int winAmount = std::max(state.score1, state.score2);
+    const Money winAmount = std::max(state.score1, state.score2);
     std::string winnerName;
     if (state.score1 == winAmount) {
         if (state.score1 == state.score2)
@@ -108,7 +108,7 @@ void showRoundScores(Game& game) {
     screen.writeLine(repeatChar(kRuleLength, '='));
 
     const std::string* names[] = {&state.name1, &state.name2};
-    const int scores[] = {state.score1, state.score2};
+    const Money scores[] = {state.score1, state.score2};
     for (int player = 1; player <= 2; ++player) {
         const int row = kPlayerRowBase + player;
         screen.setColour(15, 0);
@@ -128,7 +128,7 @@ void showRoundScores(Game& game) {
     const bool lastRound = state.roundNumber >= state.roundsToPlay;
     if (lastRound) {
         std::string gameWinnerText = " TIE ! ";
-        int gameWinAmount = state.score1;
+        Money gameWinAmount = state.score1;
         if (state.score1 > state.score2) {
             gameWinnerText = state.name1;
         } else if (state.score2 > state.score1) {
