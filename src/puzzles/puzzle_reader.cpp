@@ -14,8 +14,11 @@ constexpr char kEndOfText = 26;  // Ctrl-Z
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
 constexpr char kSpace = ' ';
-// Dropped in front of an unquoted field, and (with the NULs inside it) at its end.
+// An unquoted field starts at its first byte that is none of these (NULs are
+// dropped wherever they are).
 constexpr std::string_view kLeadingBlanks{" \t\0", 3};
+// Bytes a field drops at its end, so a cut field followed only by these ends
+// as the whole field would, its blanks at the end gone.
 constexpr std::string_view kTrailingBlanks{" \0", 2};
 constexpr std::string_view kLineEndStarts = "\r\n";
 constexpr std::string_view kUnquotedEnds = ",\r\n";
@@ -110,7 +113,8 @@ int countLines(PuzzleTextSource& source, int limit) {
 }  // namespace
 
 PuzzleTextSource::PuzzleTextSource(std::istream& file, std::size_t blockSize)
-    : file_(&file), buffer_(std::max({blockSize, kByteOrderMark.size(), std::size_t{1}})) {}
+    : file_(&file), blockSize_(std::max<std::size_t>(blockSize, 1)),
+      buffer_(std::max(blockSize_, kByteOrderMark.size())) {}
 
 std::string_view PuzzleTextSource::block() {
     if (block_.empty() && file_ != nullptr) readBlock();
@@ -120,7 +124,7 @@ std::string_view PuzzleTextSource::block() {
 void PuzzleTextSource::readBlock() {
     while (block_.empty() && !ended_) {
         // The first read takes just enough to tell whether a byte-order mark is there.
-        const std::size_t wanted = started_ ? buffer_.size() : kByteOrderMark.size();
+        const std::size_t wanted = started_ ? blockSize_ : kByteOrderMark.size();
         file_->read(buffer_.data(), static_cast<std::streamsize>(wanted));
         const auto got = static_cast<std::size_t>(file_->gcount());
         // A short read is the end of the file, or an error that leaves the stream bad.

@@ -54,6 +54,7 @@ private:
 
     std::string_view block_;
     std::istream* file_ = nullptr;
+    std::size_t blockSize_ = 0;
     std::vector<char> buffer_;
     bool started_ = false;
     bool ended_ = false;
