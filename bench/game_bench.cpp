@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/emulated_terminal.h"
@@ -436,6 +438,79 @@ std::vector<double> startTimes(const Options& options, const fs::path& folder) {
     return times;
 }
 
+// A puzzle file of 2 GiB that costs no disk: `head`, then a hole that reads
+// as NUL bytes.
+constexpr std::uintmax_t kHugeFileSize = std::uintmax_t{2} << 30;
+constexpr double kHugeFileGoalMs = 1000.0;
+constexpr double kHugeFileMemoryGoalMiB = 10.0;
+
+fs::path sparsePuzzleFolder(const fs::path& parent, const std::string& name, const std::string& head) {
+    const fs::path folder = parent / name;
+    fs::create_directories(folder);
+    {
+        std::ofstream puzzles(folder / "kestro.one", std::ios::binary);
+        puzzles << head;
+    }
+    fs::resize_file(folder / "kestro.one", kHugeFileSize);
+    return folder;
+}
+
+struct RoundStart {
+    double milliseconds = 0;
+    long peakKiB = 0;
+};
+
+// From the key that ends the log-on to `text` on the screen (the first round's
+// board, or a puzzle-file message), and the program's peak memory then.
+RoundStart logonToRound(const Options& options, const fs::path& folder, std::string_view text) {
+    EmulatedTerminal terminal(terminalOptionsIn(options, folder));
+    const std::pair<std::string_view, std::string_view> steps[] = {
+        {"", "Instructions (Y/n)?"}, {"n", "How many rounds"},   {"1\r", "Sound Effects on"},
+        {"n", "Player #1 Name"},     {"Ann\r", "Player #2 Name"}, {"Bob\r", "Press 'Q' to Re-Enter"}};
+    for (auto [keys, next] : steps) {
+        if (!keys.empty()) terminal.send(keys);
+        expect(terminal.waitForText(next), "the log-on did not reach " + std::string(next));
+    }
+    terminal.settle(20ms, 1s);
+    RoundStart start;
+    auto sent = Clock::now();
+    terminal.send(" ");
+    bool shown = false;
+    while (!shown && Clock::now() - sent < 60s) {
+        terminal.pump(1ms);
+        shown = terminal.contains(std::string(text));
+    }
+    start.milliseconds = milliseconds(Clock::now() - sent);
+    expect(shown, "no " + std::string(text) + " after the log-on");
+    start.peakKiB = peakResidentKiB(terminal.pid());
+    terminal.signal(SIGTERM);
+    terminal.waitForExit(2s);
+    return start;
+}
+
+struct HugeFileFigures {
+    std::vector<double> tooLargeMs;
+    long tooLargePeakKiB = 0;
+    RoundStart oneLine;
+};
+
+// A 2 GiB file whose first 1001 lines are puzzles, and one whose single line
+// runs on for the whole 2 GiB.
+HugeFileFigures hugeFiles(const Options& options, const fs::path& parent) {
+    HugeFileFigures figures;
+    std::string lines;
+    for (int line = 1; line <= 1001; ++line) lines += "Category,Hint " + std::to_string(line) + ",ANSWER\r\n";
+    const fs::path tooMany = sparsePuzzleFolder(parent, "too-many", lines);
+    for (int run = 0; run < 5; ++run) {
+        RoundStart start = logonToRound(options, tooMany, "File too large");
+        figures.tooLargeMs.push_back(start.milliseconds);
+        figures.tooLargePeakKiB = std::max(figures.tooLargePeakKiB, start.peakKiB);
+    }
+    const fs::path oneLine = sparsePuzzleFolder(parent, "one-line", "Sounds,Quiet,HUSH");
+    figures.oneLine = logonToRound(options, oneLine, "Letters left");
+    return figures;
+}
+
 std::string describeStatus(const std::optional<int>& status) {
     if (!status) return "still running";
     if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
@@ -532,11 +607,12 @@ int main(int argc, char** argv) {
         std::printf("in an 80x25 xterm-256color pseudo-terminal, ");
         std::printf("sound off at the log-on, SDL_AUDIODRIVER %s\n",
                     driver != nullptr ? (std::string("=") + driver).c_str() : "not set");
-        std::printf("measuring (about half a minute)...\n");
+        std::printf("measuring (about a minute)...\n");
         std::fflush(stdout);
         GameFigures game = playGame(options, folder);
         std::vector<double> letters = logonLatencies(options, folder);
         std::vector<double> starts = startTimes(options, folder);
+        HugeFileFigures huge = hugeFiles(options, folder);
 
         std::printf("\n");
         printRow("figure", "measured", "goal", std::nullopt);
@@ -569,6 +645,18 @@ int main(int argc, char** argv) {
                  format("< %.0f MiB", kMemoryGoalMiB), game.peakKiB > 0 && peakMiB < kMemoryGoalMiB);
         printRow("  ru_maxrss of the child", format("%.2f MiB", static_cast<double>(game.maxRssKiB) / 1024.0),
                  "", std::nullopt);
+        double hugeMedian = median(huge.tooLargeMs);
+        printRow(format("2 GiB file, 1001 lines: key to message (n=%zu)", huge.tooLargeMs.size()),
+                 format("median %.1f ms, max %.1f ms", hugeMedian, percentile(huge.tooLargeMs, 1.0)),
+                 format("< %.0f ms", kHugeFileGoalMs), hugeMedian < kHugeFileGoalMs);
+        double hugePeakMiB = static_cast<double>(huge.tooLargePeakKiB) / 1024.0;
+        printRow("  peak resident memory then (VmHWM)", format("%.2f MiB", hugePeakMiB),
+                 format("< %.0f MiB", kHugeFileMemoryGoalMiB),
+                 huge.tooLargePeakKiB > 0 && hugePeakMiB < kHugeFileMemoryGoalMiB);
+        printRow("2 GiB file, one line: key to the board", format("%.1f ms", huge.oneLine.milliseconds), "",
+                 std::nullopt);
+        printRow("  peak resident memory then (VmHWM)",
+                 format("%.2f MiB", static_cast<double>(huge.oneLine.peakKiB) / 1024.0), "", std::nullopt);
         std::printf("\nthe scripted game: %d rolls (%d doubles), %d missed letters, answer %.*s; it ended with %s\n",
                     game.rolls, game.doubles, std::min<int>(kMissedRolls, static_cast<int>(kMisses.size())),
                     static_cast<int>(kAnswer.size()), kAnswer.data(), describeStatus(game.status).c_str());
