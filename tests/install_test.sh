@@ -38,6 +38,7 @@ cmp -s "$puzzles" "$source/data/kestro.one" || fail "$datadir/lexibox/kestro.one
 [ -f "$launcher_page" ] || fail "no manual page at $mandir/man6/lexibox-bundled.6"
 grep -qx 'Terminal=true' "$desktop_entry" 2>/dev/null || fail "no desktop entry with Terminal=true at share/applications"
 grep -qx 'Exec=lexibox-bundled' "$desktop_entry" 2>/dev/null || fail "the desktop entry does not start lexibox-bundled"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/lexibox.svg" ] || fail "no icon for the desktop entry at share/icons"
 if [ -n "$strip" ]; then
     sections=$(readelf -S -W "$program" 2>&1)
     case $sections in

@@ -48,6 +48,7 @@ expect -rw-r--r-- ./usr/share/games/lexibox/kestro.one
 expect -rw-r--r-- ./usr/share/man/man6/lexibox.6.gz
 expect '[-l]' ./usr/share/man/man6/lexibox-bundled.6.gz
 expect -rw-r--r-- ./usr/share/applications/lexibox.desktop
+expect -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/lexibox.svg
 expect -rw-r--r-- ./usr/share/doc/lexibox/copyright
 # Nothing outside the places a game's files go.
 unexpected=$(awk -F '\t' '
