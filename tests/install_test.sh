@@ -83,6 +83,15 @@ case $version_text in
     *) fail "lexibox-bundled --version does not name version $version: $version_text" ;;
 esac
 
+# The installed puzzles, checked where the launcher starts the game.
+check_text=$(cd "$work/elsewhere" && "$launcher" --check </dev/null 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "lexibox-bundled --check exits with $status: $check_text"
+case $check_text in
+    "kestro.one: "*"; 0 problems, 0 notes") ;;
+    *) fail "lexibox-bundled --check finds more than nothing: $check_text" ;;
+esac
+
 # Where the launcher starts the program, and with what: a stand-in program
 # that reports both takes the installed one's place.
 cat >"$program" <<'EOF'

@@ -332,7 +332,7 @@ std::string describeModes(const termios& modes) {
     return text.str();
 }
 
-CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments) {
+CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& folder) {
     int output[2], errors[2];
     if (pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> copies = arguments;
@@ -347,6 +347,7 @@ CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments) {
         dup2(errors[1], 2);
         // No controlling terminal either, as under a CI runner.
         setsid();
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         execv(pointers[0], pointers.data());
         _exit(127);
     }

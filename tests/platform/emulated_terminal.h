@@ -138,12 +138,12 @@ bool sameModes(const termios& a, const termios& b);
 std::string describeModes(const termios& modes);
 
 // A program run with no terminal at all: standard input from /dev/null and the
-// two outputs captured.
+// two outputs captured; started in `folder` when one is given.
 struct CapturedRun {
     int status = -1;  // the wait status
     std::string output;
     std::string errors;
 };
-CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments);
+CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& folder = {});
 
 }  // namespace lexibox::testing
