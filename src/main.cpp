@@ -24,15 +24,11 @@ constexpr const char* kUsage =
     "The puzzles are read from the file kestro.one in the current directory.\n"
     "Esc in the command menu or Ctrl-C ends the game.\n";
 
-int run() {
+int play(lexibox::Clock& clock, lexibox::AudioOut& audio) {
     using namespace lexibox;
     try {
-        // Built in this order so they are given back in the reverse one: the
-        // terminal last, after the sound device has closed.
         Terminal terminal;
-        SteadyClock clock;
-        std::unique_ptr<AudioOut> audio = openAudio(clock);
-        Console console(terminal, terminal, *audio, clock);
+        Console console(terminal, terminal, audio, clock);
         SystemRandom random;
         Game game(console, random, ".");
         runGame(game);
@@ -43,6 +39,17 @@ int run() {
         return 1;
     }
     return 0;
+}
+
+int run() {
+    // The sound outlives the terminal: the player gets the terminal back
+    // first, and only then is the sound closed, which cannot hold the end of
+    // the program for long whatever the sound server does.
+    lexibox::SteadyClock clock;
+    std::unique_ptr<lexibox::AudioOut> audio = lexibox::openAudio(clock);
+    int status = play(clock, *audio);
+    lexibox::closeAudio(std::move(audio), status);
+    return status;
 }
 
 }  // namespace
