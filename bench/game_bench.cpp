@@ -26,6 +26,7 @@
 
 #include "platform/emulated_terminal.h"
 #include "process_usage.h"
+#include "sound_figures.h"
 
 namespace {
 
@@ -537,6 +538,7 @@ int main(int argc, char** argv) {
         GameFigures game = playGame(options, folder);
         std::vector<double> letters = logonLatencies(options, folder);
         std::vector<double> starts = startTimes(options, folder);
+        lexibox::bench::SoundFigures sound = lexibox::bench::measureSound(options.program, folder);
 
         std::printf("\n");
         printRow("figure", "measured", "goal", std::nullopt);
@@ -569,6 +571,7 @@ int main(int argc, char** argv) {
                  format("< %.0f MiB", kMemoryGoalMiB), game.peakKiB > 0 && peakMiB < kMemoryGoalMiB);
         printRow("  ru_maxrss of the child", format("%.2f MiB", static_cast<double>(game.maxRssKiB) / 1024.0),
                  "", std::nullopt);
+        lexibox::bench::printSoundFigures(sound, game.idlePercent);
         std::printf("\nthe scripted game: %d rolls (%d doubles), %d missed letters, answer %.*s; it ended with %s\n",
                     game.rolls, game.doubles, std::min<int>(kMissedRolls, static_cast<int>(kMisses.size())),
                     static_cast<int>(kAnswer.size()), kAnswer.data(), describeStatus(game.status).c_str());

@@ -294,7 +294,9 @@ void PulseAudio::write(const ToneSegment& segment) {
     // new run, the margin ahead of what the server has been given.
     bool continues = !drained_ && segment.start >= lastEndTime_ && now <= timeOfSample(written_) + kMargin / 2;
     if (!continues) {
-        anchorTime_ = now;
+        // A tone that had to wait for the connection still starts whole,
+        // only late.
+        anchorTime_ = std::min(now, segment.start);
         anchorSample_ = written_ + toSamples(kMargin);
     }
     std::int64_t start = std::max(written_, anchorSample_ + toSamples(segment.start - anchorTime_));
