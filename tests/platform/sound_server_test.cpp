@@ -77,7 +77,7 @@ void endProcess(pid_t& pid, int signal = SIGKILL) {
 enum class Placement {
     Named,          // the socket in the folder, PULSE_SERVER names it
     RuntimePath,    // the socket in the folder, PULSE_RUNTIME_PATH names the folder
-    SessionFolder,  // XDG_RUNTIME_DIR/pulse/native, where PipeWire's pulse server puts it too
+    UserRuntimeFolder,  // XDG_RUNTIME_DIR/pulse/native, where PipeWire's pulse server puts it too
     HomeFallback,   // no runtime folder named at all: libpulse's own place under HOME
 };
 
@@ -154,7 +154,7 @@ public:
         switch (placement_) {
         case Placement::Named: set("PULSE_SERVER", address()); break;
         case Placement::RuntimePath: set("PULSE_RUNTIME_PATH", folder_.string()); break;
-        case Placement::SessionFolder: set("XDG_RUNTIME_DIR", folder_.string()); break;
+        case Placement::UserRuntimeFolder: set("XDG_RUNTIME_DIR", folder_.string()); break;
         case Placement::HomeFallback: break;
         }
         return environment;
@@ -170,8 +170,8 @@ private:
     Environment serverEnvironment() const {
         Environment environment = {{"PATH", "/usr/bin:/bin"}, {"HOME", folder_.string()},
                                    {"XDG_CONFIG_HOME", (folder_ / ".config").string()}};
-        if (placement_ == Placement::SessionFolder) environment.push_back({"XDG_RUNTIME_DIR", folder_.string()});
-        if (placement_ != Placement::HomeFallback && placement_ != Placement::SessionFolder)
+        if (placement_ == Placement::UserRuntimeFolder) environment.push_back({"XDG_RUNTIME_DIR", folder_.string()});
+        if (placement_ != Placement::HomeFallback && placement_ != Placement::UserRuntimeFolder)
             environment.push_back({"PULSE_RUNTIME_PATH", (folder_ / "server").string()});
         return environment;
     }
@@ -464,13 +464,13 @@ TEST_P(ServerPlacement, IsFoundWhereLibpulseLooks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ServerPlacement,
-                         ::testing::Values(Placement::Named, Placement::RuntimePath, Placement::SessionFolder,
+                         ::testing::Values(Placement::Named, Placement::RuntimePath, Placement::UserRuntimeFolder,
                                            Placement::HomeFallback),
                          [](const auto& info) {
                              switch (info.param) {
                              case Placement::Named: return "NamedInPulseServer";
                              case Placement::RuntimePath: return "InPulseRuntimePath";
-                             case Placement::SessionFolder: return "InTheSessionRuntimeFolder";
+                             case Placement::UserRuntimeFolder: return "InTheUserRuntimeFolder";
                              case Placement::HomeFallback: return "WithNoRuntimeFolderNamed";
                              }
                              return "";
