@@ -86,10 +86,21 @@ void answer(EmulatedTerminal& terminal, std::string_view keys, std::string_view 
 class Monitor {
 public:
     explicit Monitor(int descriptor) : descriptor_(descriptor) { fcntl(descriptor_, F_SETFL, O_NONBLOCK); }
-    // Drops what has arrived so far.
-    void drain() {
-        std::int16_t samples[4096];
-        while (read(descriptor_, samples, sizeof samples) > 0) {
+    // Reads until `quiet` worth of silent samples in a row have arrived, so
+    // that whatever sounded before, however late the monitor delivers it,
+    // has passed.
+    void waitForSilence(std::chrono::milliseconds quiet) {
+        const long wanted = static_cast<long>(quiet.count()) * 48;
+        long silent = 0;
+        auto deadline = Clock::now() + 10s;
+        std::int16_t samples[256];
+        while (silent < wanted && Clock::now() < deadline) {
+            ssize_t got = read(descriptor_, samples, sizeof samples);
+            if (got <= 0) {
+                std::this_thread::sleep_for(200us);
+                continue;
+            }
+            for (ssize_t i = 0; i < got / 2; ++i) silent = samples[i] == 0 ? silent + 1 : 0;
         }
     }
     // Waits until a sounding sample arrives; false after `timeout`.
@@ -171,8 +182,7 @@ SoundFigures measureSound(const std::string& program, const fs::path& puzzleFold
             expect(terminal.waitFor(menuUp, 10s), "no command menu");
             terminal.settle(60ms, 2s);
             // Whatever sounded last has played out.
-            std::this_thread::sleep_for(300ms);
-            monitor.drain();
+            monitor.waitForSilence(300ms);
             auto sent = Clock::now();
             terminal.send("R");
             bool heard = monitor.waitForSound(2s);
