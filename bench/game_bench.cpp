@@ -28,6 +28,7 @@
 
 #include "platform/emulated_terminal.h"
 #include "process_usage.h"
+#include "sound_figures.h"
 
 namespace {
 
@@ -613,6 +614,7 @@ int main(int argc, char** argv) {
         std::vector<double> letters = logonLatencies(options, folder);
         std::vector<double> starts = startTimes(options, folder);
         HugeFileFigures huge = hugeFiles(options, folder);
+        lexibox::bench::SoundFigures sound = lexibox::bench::measureSound(options.program, folder);
 
         std::printf("\n");
         printRow("figure", "measured", "goal", std::nullopt);
@@ -657,6 +659,7 @@ int main(int argc, char** argv) {
                  std::nullopt);
         printRow("  peak resident memory then (VmHWM)",
                  format("%.2f MiB", static_cast<double>(huge.oneLine.peakKiB) / 1024.0), "", std::nullopt);
+        lexibox::bench::printSoundFigures(sound, game.idlePercent);
         std::printf("\nthe scripted game: %d rolls (%d doubles), %d missed letters, answer %.*s; it ended with %s\n",
                     game.rolls, game.doubles, std::min<int>(kMissedRolls, static_cast<int>(kMisses.size())),
                     static_cast<int>(kAnswer.size()), kAnswer.data(), describeStatus(game.status).c_str());

@@ -29,15 +29,11 @@ constexpr const char* kUsage =
     "prints every problem it finds, without a terminal and without changing it.\n"
     "Esc in the command menu or Ctrl-C ends the game.\n";
 
-int run() {
+int play(lexibox::Clock& clock, lexibox::AudioOut& audio) {
     using namespace lexibox;
     try {
-        // Built in this order so they are given back in the reverse one: the
-        // terminal last, after the sound device has closed.
         Terminal terminal;
-        SteadyClock clock;
-        std::unique_ptr<AudioOut> audio = openAudio(clock);
-        Console console(terminal, terminal, *audio, clock);
+        Console console(terminal, terminal, audio, clock);
         SystemRandom random;
         Game game(console, random, ".");
         runGame(game);
@@ -55,6 +51,17 @@ int run() {
 int checkPuzzles(int argc, char** argv) {
     const char* file = argc == 3 ? argv[2] : "kestro.one";
     return lexibox::reportPuzzleCheck(file, std::cout, std::cerr);
+}
+
+int run() {
+    // The sound outlives the terminal: the player gets the terminal back
+    // first, and only then is the sound closed, which cannot hold the end of
+    // the program for long whatever the sound server does.
+    lexibox::SteadyClock clock;
+    std::unique_ptr<lexibox::AudioOut> audio = lexibox::openAudio(clock);
+    int status = play(clock, *audio);
+    lexibox::closeAudio(std::move(audio), status);
+    return status;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ zcat "$unpacked/usr/share/man/man6/lexibox.6.gz" | grep -qF '/usr/share/games/le
 readelf -S -W "$unpacked/usr/games/lexibox" | grep -qE ' \.(symtab|debug_info) ' && fail "the packaged program is not stripped"
 
 # The sound library is opened at run time, so no automatic dependency names it.
-dpkg-deb -f "$deb" Recommends Depends | grep -q 'libsdl2-2\.0-0' || fail "the package does not declare libsdl2-2.0-0"
+dpkg-deb -f "$deb" Recommends Depends | grep -q 'libpulse0' || fail "the package does not declare libpulse0"
 version=$(dpkg-deb -f "$deb" Version)
 project_version=$(sed -nE 's/^project\(lexibox VERSION ([0-9.]+).*/\1/p' "$source/CMakeLists.txt")
 [ "${version%%-*}" = "$project_version" ] || fail "the package's version $version is not the game's $project_version"

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/emulated_terminal.h"
 #include "support/test_game.h"
@@ -76,8 +77,10 @@ struct LogOn {
 class RunningGame {
 public:
     // Starts the game with `puzzles` as its puzzle file, or with none at all.
-    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80)
-        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns)) {}
+    // `environment` is added to the game's own (an empty value counts as unset).
+    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {})
+        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns, environment)) {}
     ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -249,7 +252,8 @@ private:
         }
         return folder;
     }
-    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns) {
+    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns,
+                                      const std::vector<std::pair<std::string, std::string>>& environment) {
         TerminalOptions options;
         options.arguments = {LEXIBOX_BINARY};
         options.rows = rows;
@@ -258,6 +262,7 @@ private:
         // No sound device: the game keeps the tones' timing on its clock, in silence,
         // as on a machine without one.
         options.environment = {{"SDL_AUDIODRIVER", "none"}};
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         return options;
     }
 
