@@ -326,8 +326,8 @@ std::vector<std::vector<Tone>> playScriptedGame(RunningGame& game) {
     EXPECT_TRUE(game.waitFor([&](const EmulatedTerminal&) { return game.guessFieldUp(); }));
     sendAfterSilence(game, "CAT\r");
     // The reveal: per character i two figures of two tones of 450 + i for a
-    // tick and two of 350 - i for half a tick; the tune's first note follows
-    // at once, and each later note after its rest (an eighth of its length).
+    // tick and two of 350 - i for half a tick; the tune follows the reveal's
+    // closing pause, each later note after its rest (an eighth of its length).
     const double half = 120.0 / 255, quarter = 60.0 / 255;
     std::vector<Tone> reveal;
     for (int i = 1; i <= 3; ++i) {
@@ -336,8 +336,8 @@ std::vector<std::vector<Tone>> playScriptedGame(RunningGame& game) {
                                          {350.0 - i, tickSeconds(0.5)}, {350.0 - i, tickSeconds(0.5)}});
         }
     }
-    reveal.push_back({1047, half * 7 / 8});
     runs.push_back(reveal);
+    runs.push_back({{1047, half * 7 / 8}});
     runs.push_back({{1047, quarter * 7 / 8}});
     runs.push_back({{1047, quarter * 7 / 8}});
     runs.push_back({{1319, half * 7 / 8}});
