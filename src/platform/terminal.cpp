@@ -31,6 +31,7 @@ constexpr int kBreakCode = 3;      // Ctrl-C, which the keyboard turns into the 
 constexpr int kSuspendCode = 26;   // Ctrl-Z
 constexpr int kEscapeDelayMs = 25;
 constexpr int kMinimumRows = kRows - 1;  // row 25 only ever holds background
+constexpr std::uint8_t kFullBlock = 219;
 
 // Palette entries of the standard 256-colour table nearest to the PC colours.
 // The cube and grey ramp are the same on every terminal, unlike entries 0-15,
@@ -188,10 +189,12 @@ public:
     void giveBack();
 
 private:
+    // What the terminal is sent for one cell: the code whose glyph is drawn,
+    // with its attributes and colour pair.
     struct Look {
+        std::uint8_t code = 32;
         attr_t attributes = A_NORMAL;
         short pair = 0;
-        bool blank = false;
     };
 
     void installSignalHandlers();
@@ -219,6 +222,9 @@ private:
     bool unicode_ = false;
     ColourMode colourMode_ = ColourMode::Mono;
     std::array<bool, 256> drawable_{};
+    // Which PC colours the terminal can show as a background, so that a full
+    // block in that colour can go out as a blank on it.
+    std::array<bool, 16> solidColour_{};
     std::string cursorStyle_;  // terminfo Ss, when the terminal has it
     int cursorShape_ = -1;
     int wantedShape_ = -1;
@@ -338,10 +344,16 @@ void Terminal::Impl::chooseColours() {
                 int pair = foreground + 8 * background;
                 if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[foreground], kAnsi[background]);
             }
+            solidColour_[static_cast<std::size_t>(background)] = true;
         }
         return;
     }
-    for (int background = 0; background < 8; ++background) {
+    // Dark colours are backgrounds everywhere. The bright ones are too in the
+    // 256-colour table, given room for their pairs; 16-colour terminals differ
+    // in what a bright background does, so they keep the block glyph there.
+    int backgrounds = colourMode_ == ColourMode::Full && COLOR_PAIRS > 256 ? 16 : 8;
+    for (int background = 0; background < backgrounds; ++background) {
+        solidColour_[static_cast<std::size_t>(background)] = true;
         for (int foreground = 0; foreground < 16; ++foreground) {
             init_pair(static_cast<short>(1 + foreground + 16 * background), index(foreground), index(background));
         }
@@ -350,7 +362,7 @@ void Terminal::Impl::chooseColours() {
 
 void Terminal::Impl::prepareGlyphs() {
     for (int code = 0; code < 256; ++code) {
-        wchar_t glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        wchar_t glyph = static_cast<wchar_t>(terminalGlyph(static_cast<std::uint8_t>(code)));
         bool printable = wcwidth(glyph) == 1;
         if (printable && !unicode_) {
             // In a single-byte locale, only glyphs the locale can encode.
@@ -375,6 +387,15 @@ Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
     int foreground = cell.foreground();
     int background = cell.background();
     Look look;
+    look.code = cell.code;
+    // A full block that does not blink looks the same as a blank on the
+    // block's colour. The blank leaves no seam between rows in fonts whose
+    // block glyph falls short of the cell's height, and costs one byte
+    // instead of three.
+    if (cell.code == kFullBlock && !cell.blink() && solidColour_[static_cast<std::size_t>(foreground)]) {
+        look.code = 32;
+        background = foreground;
+    }
     if (cell.blink()) look.attributes |= A_BLINK;
     switch (colourMode_) {
         case ColourMode::Full:
@@ -387,13 +408,13 @@ Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
             if (look.pair == 0) {
                 // Black on black, or dark grey on black shown in light grey.
                 look.pair = 7;
-                look.blank = foreground == 0;
+                if (foreground == 0) look.code = 32;
             }
             break;
         case ColourMode::Mono:
             if (foreground >= 8) look.attributes |= A_BOLD;
             if (background != 0) look.attributes |= A_REVERSE;
-            look.blank = (foreground & 7) == background && foreground < 8;
+            if ((foreground & 7) == background && foreground < 8) look.code = 32;
             break;
     }
     return look;
@@ -438,9 +459,9 @@ chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
 
 void Terminal::Impl::putCell(int y, int x, const Cell& cell) {
     Look look = lookOf(cell);
-    std::uint8_t code = look.blank ? 32 : cell.code;
+    std::uint8_t code = look.code;
     if (drawable_[code]) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(code)), L'\0'};
+        wchar_t text[2] = {static_cast<wchar_t>(terminalGlyph(code)), L'\0'};
         cchar_t glyph;
         setcchar(&glyph, text, look.attributes, look.pair, nullptr);
         mvwadd_wch(stdscr, y, x, &glyph);

@@ -45,6 +45,7 @@ inline constexpr int kFieldRow = 16;
 inline constexpr int kStripRow = 23, kStripColumn = 34;
 inline constexpr int kPipColumns[] = {6, 8, 10};
 inline constexpr int kDieTopRow[] = {6, 16};  // the first of each die's three pip rows
+inline constexpr int kPanelColour = 4;          // the red panel the players' names are on
 inline int menuRow(int player) { return player == 1 ? 10 : 17; }
 inline int scoreRow(int player) { return player == 1 ? 12 : 19; }
 inline int nameRow(int player) { return player == 1 ? 11 : 18; }
@@ -171,11 +172,11 @@ public:
     bool popupUp() const { return shows(15, 33, " Press A Key "); }
     bool guessFieldUp() const { return shows(14, 30, "Type in your guess: "); }
 
-    // The player's name on the board, and nothing more: the red panel's blocks follow it.
+    // The player's name on the board, and nothing more: the red panel follows it.
     bool showsName(int player, std::string_view name) const {
         int row = place::nameRow(player);
         int after = place::kNameColumn + static_cast<int>(name.size());
-        return shows(row, place::kNameColumn, name) && terminal.cell(row, after).code == 219;
+        return shows(row, place::kNameColumn, name) && terminal.cell(row, after).solidColour() == place::kPanelColour;
     }
     std::string scoreOf(int player) const {
         return textAt(place::scoreRow(player), place::kScoreColumn, place::kScoreWidth);
