@@ -299,17 +299,22 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
     ASSERT_TRUE(xterm.started());
 
     const std::string x = "DISPLAY=" + display + " ";
-    std::optional<std::string> window;
-    for (auto deadline = Clock::now() + 15s; Clock::now() < deadline && !window; std::this_thread::sleep_for(50ms)) {
-        window = output(x + "xwininfo -name " + quoted(title) + " 2>/dev/null");
-    }
-    ASSERT_TRUE(window) << "no xterm window";
-    auto field = [&](const std::string& name) {
-        auto at = window->find(name + ": ");
-        return at == std::string::npos ? 0 : std::atoi(window->c_str() + at + name.size() + 2);
+    // The window, once it has its size in whole cells (it may first show up
+    // before xterm has sized it for its font).
+    auto field = [](const std::string& info, const std::string& name) {
+        auto at = info.find(name + ": ");
+        return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size() + 2);
     };
-    const int width = field("Width"), height = field("Height");
-    ASSERT_TRUE(width > 0 && width % 80 == 0 && height > 0 && height % 25 == 0) << *window;
+    std::string window;
+    int width = 0, height = 0;
+    for (auto deadline = Clock::now() + 15s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        window = output(x + "xwininfo -name " + quoted(title) + " 2>/dev/null").value_or("");
+        width = field(window, "Width");
+        height = field(window, "Height");
+        if (width >= 80 && width % 80 == 0 && height >= 25 && height % 25 == 0) break;
+    }
+    ASSERT_TRUE(width >= 80 && width % 80 == 0 && height >= 25 && height % 25 == 0) << "no xterm window of 80 by 25 cells: "
+                                                                                      << window;
 
     // The keys go in through the X server's input, to the window under the
     // pointer, as a player's would: no instructions, one round, sound off,
