@@ -109,6 +109,14 @@ int ScreenCell::solidColour() const {
     return -1;
 }
 
+ScreenCell ScreenCell::look() const {
+    int solid = solidColour();
+    if (solid == -1) return *this;
+    ScreenCell blank;
+    blank.background = solid;
+    return blank;
+}
+
 int EmulatedTerminal::pcColourOfIndex(int paletteIndex) {
     static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
                                                         240, 63, 83, 87, 203, 207, 227, 231};

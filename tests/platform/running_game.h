@@ -77,8 +77,9 @@ struct LogOn {
 class RunningGame {
 public:
     // Starts the game with `puzzles` as its puzzle file, or with none at all.
-    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80)
-        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns)) {}
+    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80,
+                         std::string terminalType = "xterm-256color")
+        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns, std::move(terminalType))) {}
     ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -250,8 +251,10 @@ private:
         }
         return folder;
     }
-    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns) {
+    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns,
+                                      std::string terminalType) {
         TerminalOptions options;
+        options.terminalType = std::move(terminalType);
         options.arguments = {LEXIBOX_BINARY};
         options.rows = rows;
         options.columns = columns;
