@@ -103,6 +103,20 @@ std::vector<std::string> environmentFor(const TerminalOptions& options) {
 
 }  // namespace
 
+int ScreenCell::solidColour() const {
+    if (character == U' ') return background;
+    if (character == U'\u2588' && !blink && !bold) return foreground;
+    return -1;
+}
+
+ScreenCell ScreenCell::look() const {
+    int solid = solidColour();
+    if (solid == -1) return *this;
+    ScreenCell blank;
+    blank.background = solid;
+    return blank;
+}
+
 int EmulatedTerminal::pcColourOfIndex(int paletteIndex) {
     static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
                                                         240, 63, 83, 87, 203, 207, 227, 231};
