@@ -126,7 +126,7 @@ TEST(ForeignCharacters, ThoseTheCodePageLacksAreDroppedWhereverTheyAreTyped) {
     EXPECT_TRUE(game.shows(place::nameRow(2), place::kNameColumn, "Ren"));
     EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 3).character, U'\u00E9');
     EXPECT_TRUE(game.shows(place::nameRow(2), place::kNameColumn + 4, "e"));
-    EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 5).code, 219);
+    EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 5).solidColour(), place::kPanelColour);
     EXPECT_TRUE(game.shows(7, 72, "of: 1 "));
 
     // In the letter prompt: no beep, no refusal, the next letter is taken.
