@@ -48,22 +48,27 @@ int run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
+    bool version = argc > 1 && std::strcmp(argv[1], "--version") == 0;
+    if (argc > 2 || (argc == 2 && !help && !version)) {
+        // The argument named is the first one that does not belong: after
+        // --help or --version, whatever follows. It is echoed with its control
+        // characters masked, so it cannot send the terminal a sequence of its own.
+        int wrong = help || version ? 2 : 1;
+        std::string shown = argv[wrong];
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        std::fprintf(stderr, "lexibox: %s argument \"%s\" (try --help)\n", wrong == 2 ? "unexpected" : "unknown",
+                     shown.c_str());
+        return 2;
+    }
+    if (help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (version) {
         std::puts("lexibox " LEXIBOX_VERSION);
         return 0;
-    }
-    if (argc > 1) {
-        // The argument is echoed with its control characters masked, so it
-        // cannot send the terminal a sequence of its own.
-        std::string shown = argv[1];
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-        std::fprintf(stderr, "lexibox: unknown argument \"%s\" (try --help)\n", shown.c_str());
-        return 2;
     }
     return run();
 }

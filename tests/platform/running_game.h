@@ -75,9 +75,11 @@ struct LogOn {
 
 class RunningGame {
 public:
-    // Starts the game with `puzzles` as its puzzle file, or with none at all.
-    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80)
-        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns)) {}
+    // Starts the game with `puzzles` as its puzzle file, or with none at all;
+    // below a shell that ignores hang-ups when `belowShell` says so.
+    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80,
+                         bool belowShell = false)
+        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns, belowShell)) {}
     ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -249,8 +251,9 @@ private:
         }
         return folder;
     }
-    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns) {
+    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns, bool belowShell) {
         TerminalOptions options;
+        options.belowShell = belowShell;
         options.arguments = {LEXIBOX_BINARY};
         options.rows = rows;
         options.columns = columns;
