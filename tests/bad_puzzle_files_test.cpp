@@ -300,8 +300,9 @@ INSTANTIATE_TEST_SUITE_P(Files, BinaryFileTest,
                                            BinaryCase{"WithoutCtrlZ", 20240607, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One line of 10 MB. The huge field is read whole; the board shows what fits
-// and the game plays as with any puzzle.
+// One line of 10 MB. Of a huge category or hint the game keeps what a screen
+// row could show, the board shows what fits, and the game plays as with any
+// puzzle.
 
 constexpr std::size_t kHugeSize = 10 * 1024 * 1024;
 
@@ -338,8 +339,8 @@ TEST_P(HugeTextTest, TheBoardCutsItAndTheRoundIsWon) {
     script.frontScreens(1).pick(1, 1).guess("quiet").type(" ");
 
     ASSERT_TRUE(script.run());
-    EXPECT_EQ(test.game.state.category.size(), category.size());
-    EXPECT_EQ(test.game.state.hint.size(), hint.size());
+    EXPECT_EQ(test.game.state.category, category.substr(0, kTextLimit));
+    EXPECT_EQ(test.game.state.hint, hint.substr(0, kTextLimit));
     EXPECT_EQ(test.game.state.score1, 100);
     const Page& board = test.screen.page(0);
     EXPECT_TRUE(frameIntact(board));
@@ -352,10 +353,11 @@ INSTANTIATE_TEST_SUITE_P(Fields, HugeTextTest,
                          ::testing::Values(HugeTextCase{"Category", true}, HugeTextCase{"Hint", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An answer of 10 MB, A and B in turn: the whole page width of row 6 shows
-// marks, two letter guesses find every letter and solve it, and with sound on
-// only the letters on the page sound: a tone for every one of five million
-// letters would hold the game for weeks.
+// An answer of 10 MB, A and B in turn, plays as its first kAnswerLimit
+// characters: the whole page width of row 6 shows marks, two letter guesses
+// find every letter and solve it, and with sound on only the letters on the
+// page sound: a tone for every one of thousands of letters would hold the
+// game for hours.
 TEST(HugeAnswerTest, TwoLettersSolveItAndOnlyTheLettersOnThePageSound) {
     const std::string answer = repeatedTo("AB", kHugeSize);
     TestGame test;
@@ -366,9 +368,11 @@ TEST(HugeAnswerTest, TwoLettersSolveItAndOnlyTheLettersOnThePageSound) {
 
     ASSERT_TRUE(script.run());
     const GameState& state = test.game.state;
-    EXPECT_EQ(state.answerLength, static_cast<int>(kHugeSize));
-    EXPECT_EQ(state.lettersRevealed, static_cast<int>(kHugeSize));
-    EXPECT_EQ(state.score1, static_cast<int>(kHugeSize / 2) * 30 + static_cast<int>(kHugeSize / 2) * 70);
+    constexpr int kKept = static_cast<int>(kAnswerLimit);
+    EXPECT_EQ(state.answer, answer.substr(0, kAnswerLimit));
+    EXPECT_EQ(state.answerLength, kKept);
+    EXPECT_EQ(state.lettersRevealed, kKept);
+    EXPECT_EQ(state.score1, kKept / 2 * 30 + kKept / 2 * 70);
     const auto& segments = test.audio.segments();
     const long hitTones = std::count_if(segments.begin(), segments.end(),
                                         [](const ToneSegment& segment) { return segment.frequency == 650; });

@@ -25,11 +25,12 @@ namespace {
 
 constexpr const char* kBundledFile = LEXIBOX_SOURCE_DIR "/data/kestro.one";
 
-// The game refuses a file of more than 1000 lines; the help page promises
-// a good few hundred.
-constexpr int kFewestPuzzles = 400;
+// The game refuses a file of more than 1000 lines. The collection keeps at
+// least 500 puzzles in at least 20 categories, so that two players see a good
+// spread of subjects and meet a puzzle again only after many evenings.
+constexpr int kFewestPuzzles = 500;
 constexpr int kMostPuzzles = 1000;
-constexpr std::size_t kFewestCategories = 15;
+constexpr std::size_t kFewestCategories = 20;
 constexpr int kFewestPerCategory = 10;
 // The puzzle box holds 40 marks; the category and hint rows hold 65 characters.
 constexpr std::size_t kShortestAnswer = 3;

@@ -164,6 +164,61 @@ TEST_F(GameDriverTest, TheSolverBeginsTheNextRoundAndScoresCarryOver) {
     EXPECT_EQ(state().guessedLetters[2], "");
 }
 
+// 2.5 rounds, as the log-on takes them: the board shows the number as typed,
+// and the game ends after round 3 with the game's winner.
+TEST_F(GameDriverTest, AFractionalNumberOfRoundsEndsAfterTheRoundThatPassesIt) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    script.title("n").logon("2.5", "n");
+    for (int round = 1; round <= 3; ++round) script.pick().guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_TRUE(test.keys.empty());
+    EXPECT_EQ(state().roundsToPlay, 2.5);
+    EXPECT_EQ(state().roundNumber, 3);
+    EXPECT_EQ(state().score1, 300);
+    EXPECT_EQ(testing::rowCodes(test.screen, 0, 7, 72, 8), "of: 2.5 ");
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 6, 32, 13), " GAME OVER ! ");
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 8, 31, 16), "Game Winner: Ann");
+}
+
+// The notice is on view before the puzzle file is read, which may take a
+// while: over the log-on screen in round 1 and the score screen in round 2.
+TEST_F(GameDriverTest, TheNoticeIsShownBeforeEachPuzzleIsFetched) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    script.title("n").logon("2", "n");
+    script.pick().guess("cat").dismiss().pick().guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    std::vector<std::string> behind;
+    for (const Page& frame : test.display.frames()) {
+        if (testing::rowCodes(frame, 14, 24, 31) != " One moment, getting puzzle... ") continue;
+        const Cell& cell = testing::cellAt(frame, 14, 24);
+        EXPECT_EQ(cell.foreground(), 15);
+        EXPECT_TRUE(cell.blink());
+        EXPECT_EQ(cell.background(), 2);
+        if (testing::rowCodes(frame, 3, 32, 15) == " Options/Logon ") behind.push_back("log-on");
+        if (testing::rowCodes(frame, 23, 5, 18) == " Press Any Key... ") behind.push_back("scores");
+    }
+    EXPECT_EQ(behind, (std::vector<std::string>{"log-on", "scores"}));
+}
+
+// Money past the 32-bit range adds up exactly and shows in the money text's
+// wide form: $170 more on $2,147,483,600 is $2,147,483,770, everywhere it shows.
+TEST_F(GameDriverTest, MoneyPastThirtyTwoBitsAddsUpAndShows) {
+    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    state().score1 = 2'147'483'600;
+    script.title("n").logon("1", "n").pick();
+    script.roll(3, 4).letter("C").guess("cat").dismiss();
+
+    ASSERT_TRUE(script.run());
+    EXPECT_EQ(state().score1, Money{2'147'483'600} + 70 + 100);
+    const std::string shown = "%$2,147,483,770";
+    EXPECT_EQ(testing::rowCodes(test.screen, 0, 12, 30, 25), "Score    :" + shown);
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 4, 38, 15), shown);
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 15, 45, 15), shown);
+    EXPECT_EQ(testing::rowCodes(test.screen, 1, 9, 37, 15), shown);
+}
+
 TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     script.title("y").helpPages().logon("2", "y", "Cleo", "Dan").dismiss();
 

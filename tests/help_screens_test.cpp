@@ -108,6 +108,22 @@ void expectText(const Page& page, const std::vector<std::pair<int, int>>& textRo
     }
 }
 
+// A paragraph is broken between words only: no row of text starts with a key
+// in brackets or a mark that belongs to the word before it.
+TEST_F(HelpScreensTest, NoRowStartsWithWhatBelongsToTheRowBefore) {
+    devices.keys.type("yyy");
+    showHelp(game);
+    ASSERT_EQ(pagesShown().size(), 3u);
+    for (std::size_t number = 0; number < pagesShown().size(); ++number) {
+        for (int row = 2; row <= 21; ++row) {
+            const char first = static_cast<char>(cellAt(pagesShown()[number], row, 2).code);
+            EXPECT_EQ(std::string_view("[.,;:)!?").find(first), std::string_view::npos)
+                << "page " << number + 1 << " row " << row << "\n"
+                << pageText(pagesShown()[number]);
+        }
+    }
+}
+
 TEST_F(HelpScreensTest, ThreePagesInTheirRowsColumnsAndColours) {
     devices.keys.type("yyy");
     showHelp(game);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,29 @@ std::string numberedPuzzles(int lines) {
 }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
+
+// One figure from a /proc file of this process, as "name: value ..." lines give it.
+std::uint64_t procFigure(const char* file, std::string_view name) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == ':')
+            return std::stoull(line.substr(name.size() + 1));
+    }
+    ADD_FAILURE() << "no " << name << " in " << file;
+    return 0;
+}
+
+// Bytes this process has read so far, from files and anything else.
+std::uint64_t bytesReadSoFar() { return procFigure("/proc/self/io", "rchar"); }
+
+// Resident memory now and at its highest, in KiB. Setting the highest mark
+// back to the present lets a test see the peak of what it does itself.
+std::uint64_t residentKiB() { return procFigure("/proc/self/status", "VmRSS"); }
+std::uint64_t peakResidentKiB() { return procFigure("/proc/self/status", "VmHWM"); }
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+constexpr std::uintmax_t kMiB = 1024 * 1024;
 
 class PuzzleFileTest : public ::testing::Test, public testing::TestGame {
 public:
@@ -222,6 +247,42 @@ TEST_F(PuzzleFileTest, ThousandAndOneLinesAreReportedAfterATimedWait) {
     EXPECT_GE(clock.now(), std::chrono::seconds(8));
     EXPECT_LT(clock.now(), std::chrono::seconds(9));
     EXPECT_TRUE(fs::exists(puzzlePath()));
+}
+
+// A file of 2 GiB, sparse so that it costs no disk, whose first 1001 lines
+// are puzzles: the too-large screen comes after reading just past line 1001.
+TEST_F(PuzzleFileTest, AHugeFileIsReportedTooLargeAfterReadingOnlyItsStart) {
+    writePuzzleFile(numberedPuzzles(1001));
+    fs::resize_file(puzzlePath(), 2048 * kMiB);
+    leaveBackground(kNoticeBackground);
+    const std::uint64_t before = bytesReadSoFar();
+    EXPECT_THROW(pickPuzzle(game), ProgramEnd);
+    EXPECT_LT(bytesReadSoFar() - before, kMiB);
+    EXPECT_EQ(rowCodes(display.lastFrame(), 15, 10, static_cast<int>(kTooLargeMessage.size())), kTooLargeMessage);
+}
+
+// One line with no line end and a quarter of a gigabyte of NULs in its answer,
+// as a sparse file reads: the puzzle plays, and reading it takes no memory to
+// speak of.
+TEST_F(PuzzleFileTest, AHugeLineIsReadInLittleMemory) {
+    writePuzzleFile("Sounds,Quiet,Hush");
+    fs::resize_file(puzzlePath(), 256 * kMiB);
+    resetPeakResident();
+    const std::uint64_t before = std::max(residentKiB(), peakResidentKiB());
+    pickPuzzle(game);
+    EXPECT_LT(peakResidentKiB() - before, 16 * 1024);
+    EXPECT_EQ(game.state.category, "Sounds");
+    EXPECT_EQ(game.state.hint, "Quiet");
+    EXPECT_EQ(game.state.answer, "Hush");
+}
+
+TEST_F(PuzzleFileTest, AByteOrderMarkBeforeTheFirstPuzzleIsSkipped) {
+    writePuzzleFile("\xEF\xBB\xBF" "Animal,Has a trunk,Elephant\r\nFood,Yellow,Banana\r\n");
+    scriptDraws({1, 2}, 2);
+    pickPuzzle(game);
+    EXPECT_EQ(game.state.category, "Animal");
+    pickPuzzle(game);
+    EXPECT_EQ(game.state.category, "Food");
 }
 
 TEST_F(PuzzleFileTest, RecordsPastTheLastFieldReadAsEmpty) {

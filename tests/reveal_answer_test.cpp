@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -139,12 +140,18 @@ TEST_F(RevealTest, EightTonesPerCharacterHighHighLowLowTwice) {
     EXPECT_EQ(tune, (std::vector<double>{1047, 1047, 1047, 1319}));
 }
 
+// The count to 500 runs on the title slide's scale (250 in 36 ms), so each
+// character is on view 72 ms and the whole answer stays up 144 ms before the
+// score screen covers it.
 TEST_F(RevealTest, SoundOffPlaysNothingAndPausesOncePerCharacterAndAtTheEnd) {
     setAnswer("GOOD DAY", 1);
+    devices.display.keepFrames(true);
     revealAnswer(game);
     EXPECT_TRUE(tones().empty());
     EXPECT_EQ(devices.clock.sleeps(), 8 + 1);
-    EXPECT_GT(devices.clock.now(), Nanos{0});
+    EXPECT_EQ(devices.clock.now(), (8 + 1) * std::chrono::milliseconds(72));
+    ASSERT_FALSE(devices.display.frames().empty());
+    EXPECT_EQ(rowCodes(devices.display.frames().back(), 6, answerOffset(8) + 1, 8), "GOOD DAY");
 }
 
 class RevealWideAnswerTest : public RevealTest, public ::testing::WithParamInterface<int> {};

@@ -144,17 +144,40 @@ TEST_F(RoundScoresTest, ElevenCharacterNamesStayInsideTheFrame) {
     EXPECT_EQ(rowCodes(page(), 8, 31, 24), "Game Winner: Lmnopqrstuv");
 }
 
-// A number of rounds with a fraction is never reached: no round is the last.
-TEST_F(RoundScoresTest, FractionalRoundsNeverEndTheGame) {
-    game.state.roundsToPlay = 2.5;
+struct LastRoundCase {
+    const char* name;
+    double roundsToPlay;
+    int lastRound;
+};
+
+class LastRoundTest : public RoundScoresTest, public ::testing::WithParamInterface<LastRoundCase> {};
+
+// The game ends after the first round whose number reaches or passes the
+// number of rounds asked for, so a fraction plays one round more than its
+// whole part.
+TEST_P(LastRoundTest, TheFirstRoundThatReachesTheNumberAskedForIsTheLast) {
+    game.state.roundsToPlay = GetParam().roundsToPlay;
     game.state.roundNumber = 1;
-    for (int round = 1; round <= 4; ++round) {
+    for (int round = 1; round < GetParam().lastRound; ++round) {
         devices.keys.type("x");
-        ASSERT_NO_THROW(showRoundScores(game));
-        EXPECT_EQ(rowCodes(page(), 6, 32, 13), std::string(13, ' '));
+        ASSERT_NO_THROW(showRoundScores(game)) << "round " << round;
+        EXPECT_EQ(rowCodes(page(), 6, 32, 13), std::string(13, ' ')) << "round " << round;
     }
-    EXPECT_EQ(game.state.roundNumber, 5);
+    devices.keys.type("x");
+    EXPECT_THROW(showRoundScores(game), ProgramEnd);
+    EXPECT_EQ(game.state.roundNumber, GetParam().lastRound);
+    EXPECT_EQ(rowCodes(page(), 6, 32, 13), " GAME OVER ! ");
+    EXPECT_EQ(rowCodes(page(), 8, 31, 20), "Game Winner:  TIE ! ");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, LastRoundTest,
+                         ::testing::Values(LastRoundCase{"One", 1, 1}, LastRoundCase{"Three", 3, 3},
+                                           LastRoundCase{"TwoAndAHalf", 2.5, 3},
+                                           LastRoundCase{"OneAndALittle", 1.0000001, 2},
+                                           LastRoundCase{"OneAndAHalf", 1.5, 2},
+                                           LastRoundCase{"JustUnderTheMost", 24.01, 25},
+                                           LastRoundCase{"TheMost", 25, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lexibox

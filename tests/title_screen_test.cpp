@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ TEST_F(TitleScreenTest, CaptionBarSlidesFromRowOneToRowFourteenOverTheUntouchedT
         }
     }
     EXPECT_EQ(slide, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    // Each step's count to 250 holds the bar 36 ms: a glide of about half a second.
+    EXPECT_EQ(devices.clock.now(), 14 * std::chrono::milliseconds(36));
 
     const Page& shown = devices.screen.shown();
     EXPECT_EQ(devices.screen.shownPage(), 0);

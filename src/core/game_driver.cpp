@@ -10,7 +10,7 @@ namespace lexibox {
 
 namespace {
 
-void addToScore(GameState& state, int amount) {
+void addToScore(GameState& state, Money amount) {
     if (state.currentPlayer == 1)
         state.score1 += amount;
     else
@@ -90,7 +90,7 @@ TurnOutcome playTurn(Game& game) {
         passTurn(state);
         return TurnOutcome::GoesOn;
     }
-    addToScore(state, state.letterHits * state.diceTotal);
+    addToScore(state, static_cast<Money>(state.letterHits) * state.diceTotal);
     return state.puzzleSolved == 1 ? TurnOutcome::RoundEnds : TurnOutcome::GoesOn;
 }
 

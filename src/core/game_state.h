@@ -1,12 +1,18 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace lexibox {
 
 inline constexpr int kMaxPuzzles = 1000;
 inline constexpr int kGuessSlots = 26;
+
+// Dollars. A letter pays at most 120 for each of an answer's 65,536 kept
+// characters, so no game of 25 rounds comes near the top of 64 bits; 32 bits
+// were not enough for a longer answer.
+using Money = std::int64_t;
 
 // Everything the game remembers while it runs. Fields start at zero and empty;
 // lists are numbered from 1 as the game counts them, so entry 0 is unused.
@@ -27,8 +33,8 @@ struct GameState {
     std::string lettersLeft;
 
     double roundsToPlay = 0;
-    int score1 = 0;
-    int score2 = 0;
+    Money score1 = 0;
+    Money score2 = 0;
     std::string name1;
     std::string name2;
     int soundOff = 0;

@@ -15,12 +15,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/program_end.h"
 #include "console/text_screen.h"
+#include "platform/cell_writer.h"
 #include "platform/cp437.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it
@@ -41,6 +44,7 @@ constexpr int kEscapeDelayMs = 25;
 // wait runs before its caller looks again.
 constexpr int kLongestRestMs = 60'000;
 constexpr int kMinimumRows = kRows - 1;  // row 25 only ever holds background
+constexpr std::uint8_t kFullBlock = 219;
 
 // Palette entries of the standard 256-colour table nearest to the PC colours.
 // The cube and grey ramp are the same on every terminal, unlike entries 0-15,
@@ -255,6 +259,13 @@ int altScanCodeOf(wint_t character) {
 
 }  // namespace
 
+void holdTerminalSignals() {
+    sigset_t waitSignals;
+    sigemptyset(&waitSignals);
+    for (int number : kWaitSignals) sigaddset(&waitSignals, number);
+    pthread_sigmask(SIG_BLOCK, &waitSignals, nullptr);
+}
+
 class Terminal::Impl {
 public:
     Impl();
@@ -266,10 +277,12 @@ public:
     void giveBack();
 
 private:
+    // What the terminal is sent for one cell: the code whose glyph is drawn,
+    // with its attributes and colour pair.
     struct Look {
+        std::uint8_t code = 32;
         attr_t attributes = A_NORMAL;
         short pair = 0;
-        bool blank = false;
     };
 
     static void checkTerminalType();
@@ -279,9 +292,13 @@ private:
     void prepareGlyphs();
     void prepareRestore();
     Look lookOf(const Cell& cell) const;
+    Face faceOf(const Cell& cell) const;
+    std::vector<Face> windowFaces(const Page& page) const;
+    void prepareCellWriter();
+    void leaveCellWriter();
     void putCell(int y, int x, const Cell& cell);
     chtype fallbackGlyph(std::uint8_t code) const;
-    void placeCursor(const CursorState& cursor);
+    void placeCursor(const CursorState& cursor, bool moveCurses);
     bool ensureRoom();
     void showTooSmall();
     bool breakPending() const;
@@ -302,6 +319,17 @@ private:
     bool unicode_ = false;
     ColourMode colourMode_ = ColourMode::Mono;
     std::array<bool, 256> drawable_{};
+    // Which PC colours the terminal can show as a background, so that a full
+    // block in that colour can go out as a blank on it.
+    std::array<bool, 16> solidColour_{};
+    // The colours of each pair, as the terminal numbers them.
+    std::array<std::pair<short, short>, 257> pairColours_{};
+
+    // Between whole-screen updates by curses, the changed cells go to the
+    // terminal through the cell writer, where the terminal allows it.
+    CellWriter writer_;
+    bool ownWriter_ = false;
+    std::string normalColours_;
     std::string cursorStyle_;  // terminfo Ss, when the terminal has it
     int cursorShape_ = -1;
     int wantedShape_ = -1;
@@ -427,10 +455,8 @@ void Terminal::Impl::installSignalHandlers() {
     flag.sa_handler = onContinueSignal;
     sigaction(SIGCONT, &flag, &previousContinue_);
 
-    sigset_t waitSignals;
-    sigemptyset(&waitSignals);
-    for (int number : kWaitSignals) sigaddset(&waitSignals, number);
-    pthread_sigmask(SIG_BLOCK, &waitSignals, &previousMask_);
+    pthread_sigmask(SIG_SETMASK, nullptr, &previousMask_);
+    holdTerminalSignals();
     restMask_ = previousMask_;
     for (int number : kWaitSignals) sigdelset(&restMask_, number);
 }
@@ -465,20 +491,29 @@ void Terminal::Impl::chooseColours() {
             for (int foreground = 0; foreground < 8; ++foreground) {
                 int pair = foreground + 8 * background;
                 if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[foreground], kAnsi[background]);
+                pairColours_[static_cast<std::size_t>(pair)] = {kAnsi[foreground], kAnsi[background]};
             }
+            solidColour_[static_cast<std::size_t>(background)] = true;
         }
         return;
     }
-    for (int background = 0; background < 8; ++background) {
+    // Dark colours are backgrounds everywhere. The bright ones are too in the
+    // 256-colour table, given room for their pairs; 16-colour terminals differ
+    // in what a bright background does, so they keep the block glyph there.
+    int backgrounds = colourMode_ == ColourMode::Full && COLOR_PAIRS > 256 ? 16 : 8;
+    for (int background = 0; background < backgrounds; ++background) {
+        solidColour_[static_cast<std::size_t>(background)] = true;
         for (int foreground = 0; foreground < 16; ++foreground) {
             init_pair(static_cast<short>(1 + foreground + 16 * background), index(foreground), index(background));
+            pairColours_[static_cast<std::size_t>(1 + foreground + 16 * background)] = {index(foreground),
+                                                                                        index(background)};
         }
     }
 }
 
 void Terminal::Impl::prepareGlyphs() {
     for (int code = 0; code < 256; ++code) {
-        wchar_t glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        wchar_t glyph = static_cast<wchar_t>(terminalGlyph(static_cast<std::uint8_t>(code)));
         bool printable = wcwidth(glyph) == 1;
         if (printable && !unicode_) {
             // In a single-byte locale, only glyphs the locale can encode.
@@ -503,6 +538,15 @@ Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
     int foreground = cell.foreground();
     int background = cell.background();
     Look look;
+    look.code = cell.code;
+    // A full block that does not blink looks the same as a blank on the
+    // block's colour. The blank leaves no seam between rows in fonts whose
+    // block glyph falls short of the cell's height, and costs one byte
+    // instead of three.
+    if (cell.code == kFullBlock && !cell.blink() && solidColour_[static_cast<std::size_t>(foreground)]) {
+        look.code = 32;
+        background = foreground;
+    }
     if (cell.blink()) look.attributes |= A_BLINK;
     switch (colourMode_) {
         case ColourMode::Full:
@@ -515,16 +559,64 @@ Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
             if (look.pair == 0) {
                 // Black on black, or dark grey on black shown in light grey.
                 look.pair = 7;
-                look.blank = foreground == 0;
+                if (foreground == 0) look.code = 32;
             }
             break;
         case ColourMode::Mono:
             if (foreground >= 8) look.attributes |= A_BOLD;
             if (background != 0) look.attributes |= A_REVERSE;
-            look.blank = (foreground & 7) == background && foreground < 8;
+            if ((foreground & 7) == background && foreground < 8) look.code = 32;
             break;
     }
     return look;
+}
+
+Face Terminal::Impl::faceOf(const Cell& cell) const {
+    Look look = lookOf(cell);
+    Face face;
+    face.glyph = look.code == 0 ? U' ' : terminalGlyph(look.code);
+    auto [foreground, background] = pairColours_[static_cast<std::size_t>(look.pair)];
+    face.background = background;
+    if (face.glyph != U' ') {
+        face.foreground = foreground;
+        face.blink = (look.attributes & A_BLINK) != 0;
+        face.bold = (look.attributes & A_BOLD) != 0;
+    }
+    return face;
+}
+
+std::vector<Face> Terminal::Impl::windowFaces(const Page& page) const {
+    // The margins of a larger window are PC black.
+    std::vector<Face> faces(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), faceOf(Cell{32, 0x07}));
+    for (int row = 0; row < shownRows_; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            std::size_t window = static_cast<std::size_t>((originRow_ + row) * COLS + originColumn_ + column);
+            faces[window] = faceOf(page[static_cast<std::size_t>(row * kColumns + column)]);
+        }
+    }
+    return faces;
+}
+
+void Terminal::Impl::prepareCellWriter() {
+    // Colours, and every glyph as a character of its own: otherwise the
+    // alternate character set and attributes curses knows best are needed.
+    ownWriter_ = (colourMode_ == ColourMode::Full || colourMode_ == ColourMode::Sixteen ||
+                  colourMode_ == ColourMode::Eight) &&
+                 unicode_ && std::all_of(drawable_.begin(), drawable_.end(), [](bool drawable) { return drawable; }) &&
+                 writer_.prepare(LINES, COLS);
+    if (!ownWriter_) return;
+    // What curses leaves in force after an update: the normal look in pair 0.
+    short foreground = -1, background = -1;
+    pair_content(0, &foreground, &background);
+    normalColours_ = capability("op");
+    if (foreground >= 0) normalColours_ += tiparm(capability("setaf").c_str(), foreground);
+    if (background >= 0) normalColours_ += tiparm(capability("setab").c_str(), background);
+}
+
+void Terminal::Impl::leaveCellWriter() {
+    if (!ownWriter_ || !writer_.dirty()) return;
+    std::string back = writer_.handBack(getcury(curscr), getcurx(curscr), normalColours_);
+    writeAll(STDOUT_FILENO, back.data(), back.size());
 }
 
 chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
@@ -566,9 +658,9 @@ chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
 
 void Terminal::Impl::putCell(int y, int x, const Cell& cell) {
     Look look = lookOf(cell);
-    std::uint8_t code = look.blank ? 32 : cell.code;
+    std::uint8_t code = look.code;
     if (drawable_[code]) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(code)), L'\0'};
+        wchar_t text[2] = {static_cast<wchar_t>(terminalGlyph(code)), L'\0'};
         cchar_t glyph;
         setcchar(&glyph, text, look.attributes, look.pair, nullptr);
         mvwadd_wch(stdscr, y, x, &glyph);
@@ -584,7 +676,7 @@ void Terminal::Impl::resetCursorStyle() {
     wantedShape_ = -1;
 }
 
-void Terminal::Impl::placeCursor(const CursorState& cursor) {
+void Terminal::Impl::placeCursor(const CursorState& cursor, bool moveCurses) {
     bool onView = cursor.visible && cursor.row <= shownRows_;
     int wanted = 0;
     if (onView) {
@@ -596,7 +688,7 @@ void Terminal::Impl::placeCursor(const CursorState& cursor) {
         } else {
             wanted = cursor.insert ? 2 : 1;
         }
-        wmove(stdscr, originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1);
+        if (moveCurses) wmove(stdscr, originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1);
     }
     if (wanted != visibility_ && visibility_ != -1) {
         int previous = curs_set(wanted);
@@ -633,6 +725,8 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 }
 
 void Terminal::Impl::showTooSmall() {
+    leaveCellWriter();
+    if (ownWriter_) writer_.forget();
     wbkgdset(stdscr, ' ');
     werase(stdscr);
     // Wrapped to the window, so the size it needs shows however narrow it is;
@@ -690,27 +784,41 @@ void Terminal::Impl::present(const TextScreen& screen) {
     shownRows_ = LINES >= kRows ? kRows : kMinimumRows;
     originRow_ = (LINES - shownRows_) / 2;
     originColumn_ = (COLS - kColumns) / 2;
-    bool all = redrawAll_;
-    if (all) {
-        // The margins of a larger window are PC black too.
-        wbkgdset(stdscr, ' ' | COLOR_PAIR(lookOf(Cell{32, 0x07}).pair));
-        werase(stdscr);
-        clearok(curscr, TRUE);
-    }
+    bool all = redrawAll_ || (ownWriter_ && !writer_.holdsScreen());
     const Page& page = screen.shown();
-    for (int row = 0; row < shownRows_; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            std::size_t index = static_cast<std::size_t>(row * kColumns + column);
-            const Cell& cell = page[index];
-            if (all || !(cell == last_[index])) {
-                putCell(originRow_ + row, originColumn_ + column, cell);
-                last_[index] = cell;
+    if (!all && ownWriter_) {
+        std::optional<std::pair<int, int>> place;
+        if (cursor.visible && cursor.row <= shownRows_) {
+            place = {originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1};
+        }
+        std::string bytes = writer_.frame(windowFaces(page), place);
+        writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        last_ = page;
+        placeCursor(cursor, false);
+    } else {
+        if (all) {
+            leaveCellWriter();
+            prepareCellWriter();
+            // The margins of a larger window are PC black too.
+            wbkgdset(stdscr, ' ' | COLOR_PAIR(lookOf(Cell{32, 0x07}).pair));
+            werase(stdscr);
+            clearok(curscr, TRUE);
+        }
+        for (int row = 0; row < shownRows_; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                std::size_t index = static_cast<std::size_t>(row * kColumns + column);
+                const Cell& cell = page[index];
+                if (all || !(cell == last_[index])) {
+                    putCell(originRow_ + row, originColumn_ + column, cell);
+                    last_[index] = cell;
+                }
             }
         }
+        placeCursor(cursor, true);
+        wnoutrefresh(stdscr);
+        doupdate();
+        if (ownWriter_) writer_.shownByCurses(windowFaces(page));
     }
-    placeCursor(cursor);
-    wnoutrefresh(stdscr);
-    doupdate();
     // Curses has no notion of cursor shapes; the style goes straight to the
     // terminal once curses has written out everything before it.
     if (wantedShape_ != cursorShape_ && wantedShape_ > 0) {
@@ -852,6 +960,7 @@ void Terminal::Impl::loseTerminal() {
 
 void Terminal::Impl::suspend() {
     resetCursorStyle();
+    leaveCellWriter();
     endwin();
     terminalOwned = 0;
     struct sigaction standard {};
@@ -924,6 +1033,7 @@ void Terminal::Impl::giveBack() {
     if (!active_) return;
     active_ = false;
     resetCursorStyle();
+    leaveCellWriter();
     endwin();
     delscreen(screen_);
     screen_ = nullptr;

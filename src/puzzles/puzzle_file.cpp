@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "puzzles/puzzle_reader.h"
@@ -67,21 +68,15 @@ void showMissingFile(Game& game) {
     endProgram();
 }
 
-// The whole file, or nothing when it is not a readable regular file.
-std::optional<std::string> readWholeFile(const fs::path& path) {
+// The puzzle file opened for reading, or nothing when it is not a readable
+// regular file. It is read a block at a time, never whole: a file of
+// gigabytes costs no more memory than a small one.
+std::optional<std::ifstream> openPuzzleFile(const fs::path& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
-    }
-    if (in.bad() || !in.eof()) return std::nullopt;
-    return bytes;
+    return in;
 }
 
 bool isRemembered(const GameState& state, int number, int count) {
@@ -147,13 +142,17 @@ void checkPuzzleFile(Game& game) {
 
 void pickPuzzle(Game& game) {
     GameState& state = game.state;
+    // Reading a large file, or one on a slow disk, takes a while: the page
+    // (with the driver's notice on it) goes on view first, not at the next wait.
+    game.console.present();
     game.reseedRandom();
 
-    const std::optional<std::string> bytes = readWholeFile(game.puzzlePath());
-    if (!bytes) reportMissingFile(game);
-    const std::string_view text = puzzleText(*bytes);
+    std::optional<std::ifstream> file = openPuzzleFile(game.puzzlePath());
+    if (!file) reportMissingFile(game);
 
-    const int count = countPuzzleLines(text, kMaxPuzzles);
+    // The count stops right after the line that makes the file too large.
+    const int count = countPuzzleLines(*file, kMaxPuzzles);
+    if (file->bad()) reportMissingFile(game);
     if (count > kMaxPuzzles) reportOversizedFile(game);
     // Only a Ctrl-Z, or nothing at all: there is no puzzle to draw.
     if (count == 0) reportMissingFile(game);
@@ -162,9 +161,13 @@ void pickPuzzle(Game& game) {
     const int number = drawPuzzleNumber(game, count);
     rememberPick(state, number, count);
 
-    PuzzleReader reader(text);
+    // Read again from the start, and only as far as the drawn record.
+    file->clear();
+    file->seekg(0);
+    PuzzleReader reader(*file);
     Puzzle puzzle;
     for (int record = 1; record <= number; ++record) puzzle = reader.nextRecord();
+    if (file->bad()) reportMissingFile(game);
     state.category = std::move(puzzle.category);
     state.hint = std::move(puzzle.hint);
     state.answer = std::move(puzzle.answer);

@@ -62,7 +62,7 @@ constexpr const char* kMoneyPattern = "$$######,";
 
 std::string cell(int code) { return repeatChar(1, code); }
 
-void drawScore(TextScreen& screen, int row, int score) {
+void drawScore(TextScreen& screen, int row, Money score) {
     screen.moveTo(row, kStatusColumn);
     screen.write("Score    :");
     screen.writeLine(formatMoney(score, kMoneyPattern));

@@ -36,21 +36,21 @@ constexpr HelpLine kPageOneText[] = {
     {14, "for each letter of the puzzle, with gaps between the words. The puzzles"},
     {15, "contain no punctuation characters."},
 
-    {17, "On a turn the player either rolls the dice [R] or guesses the whole puzzle"},
-    {18, "[G]. After a roll the player names any letter that has not been guessed yet."},
-    {19, "A correct letter earns the dice roll times 10 for each time the letter occurs"},
+    {17, "On a turn the player either rolls the dice [R] or guesses the whole puzzle [G]."},
+    {18, "After a roll the player names any letter that has not been guessed yet. A"},
+    {19, "correct letter earns the dice roll times 10 for each time the letter occurs"},
     {20, "in the puzzle, and the player keeps the turn, going on until a guess misses"},
     {21, "or the puzzle is solved."},
 };
 
 constexpr HelpLine kPageTwoText[] = {
-    {4, "A missed letter or a wrong guess at the whole puzzle passes the turn to the"},
-    {5, "other player. A correct guess at the whole puzzle earns $100. When the puzzle"},
-    {6, "has been guessed or its last letter found, the answer is shown and the score"},
-    {7, "screen follows with the scores so far; after the last round it shows the"},
-    {8, "final scores and the winner of the game. The game ends when the last round is"},
-    {9, "complete. A player who rolls doubles loses the turn. Press Esc at the command"},
-    {10, "menu to leave the game at any time."},
+    {4, "A missed letter, a wrong guess at the whole puzzle and a roll of doubles pass"},
+    {5, "the turn to the other player. A correct guess at the whole puzzle earns $100."},
+    {6, "When the puzzle is solved, the answer is shown and the score screen follows"},
+    {7, "with the scores so far. The player who solved the puzzle begins the next round,"},
+    {8, "and the money carries over from round to round. After the last round the score"},
+    {9, "screen shows the final scores and the winner, and the game ends. Esc at the"},
+    {10, "command menu, and only there, ends the game at once, without showing scores."},
 
     {19, "LEXIBOX needs a colour terminal of at least 80 columns by 24 rows."},
 };

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -26,11 +25,11 @@ constexpr double kHighBase = 450, kLowBase = 350;
 constexpr double kHighTicks = 1, kLowTicks = 0.5;
 constexpr int kFiguresPerCharacter = 2;
 constexpr std::string_view kTune = "t255l2cl4ccl2e";
-// A brief pause per character keeps the letter-by-letter pace when there are
-// no tones to set it, and one more closes the reveal either way.
-constexpr auto kQuietPause = std::chrono::milliseconds(4);
+// A counted pause per character keeps the letter-by-letter pace when there
+// are no tones to set it, and one more closes the reveal either way.
+constexpr int kQuietPauseCount = 500;
 
-void drawScore(TextScreen& screen, const PlayerPlace& place, int score) {
+void drawScore(TextScreen& screen, const PlayerPlace& place, Money score) {
     screen.moveTo(place.scoreRow, kLabelColumn);
     screen.write(kScoreLabel);
     screen.writeLine(formatMoney(score, kMoneyPattern));
@@ -72,10 +71,10 @@ void revealAnswer(Game& game) {
                 game.speaker.tone(kLowBase - i, kLowTicks);
             }
         } else {
-            game.console.pause(kQuietPause);
+            countedPause(game, kQuietPauseCount);
         }
     }
-    game.console.pause(kQuietPause);
+    countedPause(game, kQuietPauseCount);
     if (state.soundOff == 0) game.speaker.playTune(kTune);
 }
 

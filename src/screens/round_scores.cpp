@@ -65,7 +65,7 @@ void showRoundScores(Game& game) {
     screen.clearScreen();
 
     // The round's winner is whoever leads the running totals.
-    const int winAmount = std::max(state.score1, state.score2);
+    const Money winAmount = std::max(state.score1, state.score2);
     std::string winnerName;
     if (state.score1 == winAmount) {
         if (state.score1 == state.score2)
@@ -108,7 +108,7 @@ void showRoundScores(Game& game) {
     screen.writeLine(repeatChar(kRuleLength, '='));
 
     const std::string* names[] = {&state.name1, &state.name2};
-    const int scores[] = {state.score1, state.score2};
+    const Money scores[] = {state.score1, state.score2};
     for (int player = 1; player <= 2; ++player) {
         const int row = kPlayerRowBase + player;
         screen.setColour(15, 0);
@@ -123,11 +123,12 @@ void showRoundScores(Game& game) {
         screen.writeLine(formatMoney(scores[player - 1], kMoneyPattern));
     }
 
-    // A fractional number of rounds is never reached, so such a game only ends by Esc.
-    const bool lastRound = state.roundNumber == state.roundsToPlay;
+    // The log-on takes a fraction such as 2.5 as typed; the game then ends
+    // after the first round whose number reaches or passes it, round 3.
+    const bool lastRound = state.roundNumber >= state.roundsToPlay;
     if (lastRound) {
         std::string gameWinnerText = " TIE ! ";
-        int gameWinAmount = state.score1;
+        Money gameWinAmount = state.score1;
         if (state.score1 > state.score2) {
             gameWinnerText = state.name1;
         } else if (state.score2 > state.score1) {

@@ -32,4 +32,8 @@ void showHelp(Game& game);
 // options_logon.cpp
 void runLogon(Game& game);
 
+// counted_pause.cpp: a pause of "count from 1 to `count` doing nothing", with
+// the page on view. Every counted pause of the game runs on this one scale.
+void countedPause(Game& game, int count);
+
 }  // namespace lexibox

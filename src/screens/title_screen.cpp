@@ -1,5 +1,4 @@
 #include <cassert>
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -42,8 +41,7 @@ constexpr std::string_view kVersionLine = " LEXIBOX  v1.0 ";
 constexpr int kCaptionColumn = 31;
 constexpr std::string_view kCaption = "W O R D   P U Z Z L E";
 constexpr int kSlideFirstRow = 1, kSlideLastRow = 14;
-// Fourteen steps of this make a glide of about half a second.
-constexpr auto kSlideStep = std::chrono::milliseconds(36);
+constexpr int kSlideStepCount = 250;
 
 constexpr int kQuestionRow = 23, kQuestionColumn = 2, kAnswerColumn = 24;
 constexpr std::string_view kQuestion = " Instructions (Y/n)?: ";
@@ -121,7 +119,7 @@ void showTitle(Game& game) {
         screen.setColour(14, 4);
         screen.moveTo(row, 1);
         screen.writeLine(caption);
-        game.console.pause(kSlideStep);
+        countedPause(game, kSlideStepCount);
         screen.setPages(1, 1);
     }
     screen.setPages(0, 0);

@@ -127,7 +127,7 @@ TEST(ForeignCharacters, ThoseTheCodePageLacksAreRefusedLikeOtherUnknownKeys) {
     EXPECT_TRUE(game.shows(place::nameRow(2), place::kNameColumn, "Ren"));
     EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 3).character, U'\u00E9');
     EXPECT_TRUE(game.shows(place::nameRow(2), place::kNameColumn + 4, "e"));
-    EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 5).code, 219);
+    EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 5).solidColour(), place::kPanelColour);
     EXPECT_TRUE(game.shows(7, 72, "of: 1 "));
 
     // The letter prompt refuses each with a beep and takes the next letter.

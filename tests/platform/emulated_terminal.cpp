@@ -105,6 +105,20 @@ std::vector<std::string> environmentFor(const TerminalOptions& options) {
 
 }  // namespace
 
+int ScreenCell::solidColour() const {
+    if (character == U' ') return background;
+    if (character == U'\u2588' && !blink && !bold) return foreground;
+    return -1;
+}
+
+ScreenCell ScreenCell::look() const {
+    int solid = solidColour();
+    if (solid == -1) return *this;
+    ScreenCell blank;
+    blank.background = solid;
+    return blank;
+}
+
 int EmulatedTerminal::pcColourOfIndex(int paletteIndex) {
     static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
                                                         240, 63, 83, 87, 203, 207, 227, 231};
@@ -367,7 +381,7 @@ std::string describeModes(const termios& modes) {
     return text.str();
 }
 
-CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments) {
+CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& folder) {
     int output[2], errors[2];
     if (pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> copies = arguments;
@@ -382,6 +396,7 @@ CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments) {
         dup2(errors[1], 2);
         // No controlling terminal either, as under a CI runner.
         setsid();
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
         execv(pointers[0], pointers.data());
         _exit(127);
     }

@@ -40,6 +40,15 @@ struct ScreenCell {
     int background = -1;  // PC colour number, or -1 for the terminal's default
     bool bold = false;
     bool blink = false;
+
+    // The colour that fills the whole cell, or -1 when the cell shows a glyph.
+    // A full block that does not blink and a blank on the block's colour look
+    // the same, and the terminal may be sent either for the other.
+    int solidColour() const;
+    // The cell reduced to what shows of it: a cell all in one colour becomes a
+    // blank on that colour with no foreground, so two cells that look alike
+    // compare equal however the terminal was told to draw them.
+    ScreenCell look() const;
 };
 
 struct CursorView {
@@ -147,12 +156,12 @@ bool sameModes(const termios& a, const termios& b);
 std::string describeModes(const termios& modes);
 
 // A program run with no terminal at all: standard input from /dev/null and the
-// two outputs captured.
+// two outputs captured; started in `folder` when one is given.
 struct CapturedRun {
     int status = -1;  // the wait status
     std::string output;
     std::string errors;
 };
-CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments);
+CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& folder = {});
 
 }  // namespace lexibox::testing

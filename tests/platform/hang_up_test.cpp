@@ -51,7 +51,7 @@ struct HangUpCase {
 class HangUp : public ::testing::TestWithParam<HangUpCase> {};
 
 TEST_P(HangUp, EndsTheGameAtOnceWithoutSpinning) {
-    RunningGame game(std::string(kCatPuzzle), 25, 80, GetParam().belowShell);
+    RunningGame game(std::string(kCatPuzzle), 25, 80, "xterm-256color", {}, GetParam().belowShell);
     ASSERT_TRUE(GetParam().reachTheWait(game)) << game.terminal.screenText();
     pid_t program = game.terminal.programPid();
     double usedBefore = processorSecondsOf(program);

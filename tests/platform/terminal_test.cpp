@@ -66,7 +66,13 @@ TEST(TerminalGlyphs, EveryCodeShowsItsCodePageGlyph) {
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int code = 0; code < 256; ++code) {
         auto cell = probe.terminal.cell(1 + code / 32, 1 + (code % 32) * 2);
-        EXPECT_EQ(cell.character, cp437ToUnicode(static_cast<std::uint8_t>(code))) << "code " << code;
+        if (code == 219) {
+            // Light grey all over, as a blank on light grey.
+            EXPECT_EQ(cell.solidColour(), 7) << "code " << code;
+        } else {
+            EXPECT_EQ(cell.character, terminalGlyph(static_cast<std::uint8_t>(code))) << "code " << code;
+            EXPECT_EQ(cell.code, code == 0 ? 32 : code) << "code " << code;
+        }
         // The column between two codes stays blank: nothing was taken as a
         // control character that moved the cursor or erased.
         EXPECT_EQ(probe.terminal.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
@@ -111,6 +117,14 @@ TEST(TerminalGlyphs, TableHoldsTheKnownGlyphs) {
         EXPECT_EQ(unicodeToCp437(test.glyph), test.code == 0 ? 32 : test.code) << "code " << test.code;
     }
     EXPECT_FALSE(unicodeToCp437(U'\u20AC').has_value());  // the euro sign is not on the page
+
+    // What a terminal is sent differs only for the hidden-letter mark, whose
+    // small square reads back as its code.
+    for (int code = 0; code < 256; ++code) {
+        auto byte = static_cast<std::uint8_t>(code);
+        EXPECT_EQ(terminalGlyph(byte), code == 254 ? U'\u25AA' : cp437ToUnicode(byte)) << "code " << code;
+    }
+    EXPECT_EQ(unicodeToCp437(U'\u25AA'), 254);
 }
 
 // Each kind of terminal shows every fg/bg/blink combination as set; the only
@@ -119,7 +133,7 @@ class TerminalColours : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     std::string type = GetParam();
-    bool eightColours = type == "xterm";
+    bool eightColours = type == "xterm" || type == "linux";
     Probe probe("colours", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int background = 0; background < 8; ++background) {
@@ -149,14 +163,67 @@ TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, TerminalColours, ::testing::Values("xterm-256color", "tmux-256color", "xterm"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& character : name) {
-                                 if (character == '-') character = '_';
-                             }
-                             return name;
-                         });
+std::string terminalTypeName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& character : name) {
+        if (character == '-') character = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalColours,
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         terminalTypeName);
+
+// The full block and the small square in every colour look as the page has
+// them: a block that does not blink goes out as a blank on its colour
+// wherever the terminal has that colour as a background, and as the glyph
+// everywhere else.
+class TerminalBlocks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
+    std::string type = GetParam();
+    bool fullTable = type.find("256color") != std::string::npos;
+    bool eightColours = type == "xterm" || type == "linux";
+    Probe probe("blocks", type);
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    // A glyph in its colours, with what 8 colours make of them (as for any glyph).
+    auto expectGlyph = [&](const testing::ScreenCell& cell, char32_t glyph, int colour, int background, bool blink) {
+        EXPECT_EQ(cell.blink, blink);
+        EXPECT_EQ(cell.background, background);
+        if (eightColours && colour == 0 && background == 0) {
+            EXPECT_EQ(cell.character, U' ');  // invisible anyway
+            return;
+        }
+        EXPECT_EQ(cell.character, glyph);
+        if (eightColours && colour == 8 && background == 0) {
+            EXPECT_EQ(cell.foreground, 7);
+        } else {
+            EXPECT_EQ(cell.foreground, eightColours ? colour & 7 : colour);
+            EXPECT_EQ(cell.bold, eightColours && colour >= 8);
+        }
+    };
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 32; ++foreground) {
+            SCOPED_TRACE("foreground " + std::to_string(foreground) + " background " + std::to_string(background));
+            int colour = foreground % 16;
+            bool blink = foreground >= 16;
+            int column = 1 + foreground * 2;
+            auto block = probe.terminal.cell(1 + background, column);
+            if (!blink && (colour < 8 || fullTable)) {
+                EXPECT_EQ(block.character, U' ');
+                EXPECT_EQ(block.solidColour(), colour);
+            } else {
+                expectGlyph(block, U'\u2588', colour, background, blink);
+            }
+            expectGlyph(probe.terminal.cell(13 + background, column), U'\u25AA', colour, background, blink);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalBlocks,
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         terminalTypeName);
 
 TEST(TerminalPages, SwitchAndCopyShowAtOnce) {
     Probe probe("pages");
@@ -484,6 +551,7 @@ TEST(GameProgram, HelpVersionAndUnknownArguments) {
                           {{"--help", "extra"}, 2, false, "\"extra\""},
                           {{"--version", "--help"}, 2, false, "\"--help\""},
                           {{"one", "two"}, 2, false, "\"one\""},
+                          {{"--check", "kestro.one", "more"}, 2, false, "\"more\""},
                           {{"\x1b]0;owned\x07\x1b[2J"}, 2, false, "\"?]0;owned??[2J\""}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.front() + " (" + std::to_string(test.arguments.size()) + " arguments)");
