@@ -2,9 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <pulse/context.h>
-#include <pulse/stream.h>
-#include <pulse/thread-mainloop.h>
+#include <pulse/pulseaudio.h>
+
+#include "platform/sample_position.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +26,7 @@ constexpr Nanos kServerLatency = 30ms;
 constexpr auto kConnectWait = 300ms;
 
 constexpr std::uint32_t bytesFor(Nanos duration) {
-    return static_cast<std::uint32_t>(duration.count() * PulseAudio::kRate / 1'000'000'000) * 2;
+    return static_cast<std::uint32_t>(sampleAt(duration, PulseAudio::kRate)) * 2;
 }
 
 // libpulse is opened when it is first needed rather than linked, so a game
@@ -273,17 +273,10 @@ void PulseAudio::play(const ToneSegment& segment) {
     if (status() == Status::Ready && stream_ != nullptr) write(segment);
 }
 
-std::int64_t PulseAudio::toSamples(Nanos time) const {
-    // Rounded to the nearest sample, in whole numbers so that equal times give
-    // equal samples wherever they come from.
-    __int128 scaled = static_cast<__int128>(time.count()) * kRate;
-    constexpr __int128 kBillion = 1'000'000'000;
-    __int128 rounded = scaled >= 0 ? (scaled + kBillion / 2) / kBillion : -((-scaled + kBillion / 2) / kBillion);
-    return static_cast<std::int64_t>(rounded);
-}
+std::int64_t PulseAudio::toSamples(Nanos time) const { return sampleAt(time, kRate); }
 
 Nanos PulseAudio::timeOfSample(std::int64_t sample) const {
-    return anchorTime_ + Nanos((sample - anchorSample_) * 1'000'000'000 / kRate);
+    return anchorTime_ + timeAtSample(sample - anchorSample_, kRate);
 }
 
 // Called with the loop locked.

@@ -1,6 +1,7 @@
 #include "platform/sdl_audio.h"
 
 #include "platform/pulse_audio.h"
+#include "platform/sample_position.h"
 
 #include <dlfcn.h>
 
@@ -138,14 +139,7 @@ SdlAudio::~SdlAudio() {
     }
 }
 
-std::int64_t SdlAudio::toSamples(Nanos time) const {
-    // Rounded to the nearest sample, in whole numbers so that equal times give
-    // equal samples wherever they come from.
-    __int128 scaled = static_cast<__int128>(time.count()) * rate_;
-    constexpr __int128 kBillion = 1'000'000'000;
-    __int128 rounded = scaled >= 0 ? (scaled + kBillion / 2) / kBillion : -((-scaled + kBillion / 2) / kBillion);
-    return static_cast<std::int64_t>(rounded);
-}
+std::int64_t SdlAudio::toSamples(Nanos time) const { return sampleAt(time, rate_); }
 
 void SdlAudio::play(const ToneSegment& segment) {
     if (segment.end <= segment.start) return;

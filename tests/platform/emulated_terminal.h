@@ -74,6 +74,10 @@ struct TerminalOptions {
     // from terminalType and C.UTF-8 unless given here.
     std::vector<std::pair<std::string, std::string>> environment;
     std::filesystem::path workingDirectory;  // empty: the test's own
+    // Runs the program as the child of a session leader that ignores hang-ups,
+    // as under a login shell that does: a hang-up then reaches the program
+    // only through the terminal itself, never as SIGHUP.
+    bool belowShell = false;
 };
 
 // A program running in a pseudo-terminal whose output drives a libvterm screen,
@@ -112,6 +116,11 @@ public:
     void resetByteCount() { bytesReceived_ = 0; }
 
     pid_t pid() const { return pid_; }
+    // The program itself: pid(), or the shell's child when it runs below one.
+    pid_t programPid() const;
+    // Closes the terminal's side, as a dropped connection or a closed window
+    // does; nothing can be typed or read back afterwards.
+    void hangUp();
     void signal(int number);
     bool running();
     // The wait status once the program has ended (waits up to `timeout`).

@@ -79,11 +79,13 @@ class RunningGame {
 public:
     // Starts the game with `puzzles` as its puzzle file, or with none at all.
     // `environment` is added to the game's own (an empty value counts as unset).
+    // `belowShell` runs it below a shell that ignores hang-ups.
     explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80,
                          std::string terminalType = "xterm-256color",
-                         const std::vector<std::pair<std::string, std::string>>& environment = {})
+                         const std::vector<std::pair<std::string, std::string>>& environment = {},
+                         bool belowShell = false)
         : folder_(prepareFolder(puzzles)),
-          terminal(optionsFor(folder_, rows, columns, std::move(terminalType), environment)) {}
+          terminal(optionsFor(folder_, rows, columns, std::move(terminalType), environment, belowShell)) {}
     RunningGame(std::optional<std::string> puzzles, int rows, int columns,
                 const std::vector<std::pair<std::string, std::string>>& environment)
         : RunningGame(std::move(puzzles), rows, columns, "xterm-256color", environment) {}
@@ -260,9 +262,11 @@ private:
     }
     static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns,
                                       std::string terminalType,
-                                      const std::vector<std::pair<std::string, std::string>>& environment) {
+                                      const std::vector<std::pair<std::string, std::string>>& environment,
+                                      bool belowShell) {
         TerminalOptions options;
         options.terminalType = std::move(terminalType);
+        options.belowShell = belowShell;
         options.arguments = {LEXIBOX_BINARY};
         options.rows = rows;
         options.columns = columns;

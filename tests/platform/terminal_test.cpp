@@ -294,10 +294,42 @@ TEST(TerminalKeys, KeysTypedAheadArriveInOrder) {
     EXPECT_NE(probe.terminal.rowText(kTypedRow).find("abcd"), std::string::npos) << probe.terminal.screenText();
 }
 
-TEST(TerminalKeys, CharactersOutsideTheCodePageAreDropped) {
+TEST(TerminalKeys, CharactersOutsideTheCodePageArriveAsAKeyTheScreensRefuse) {
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+    };
+    // The heart is on the code page, but as code 3 it would be Ctrl-C.
+    const Case cases[] = {{"the euro sign", "\xE2\x82\xAC"}, {"an emoji", "\xF0\x9F\x98\x80"}, {"a heart", "\xE2\x99\xA5"}};
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
-    EXPECT_EQ(probe.press("\xE2\x82\xAC" "x"), "120");  // the euro sign, then x
+    for (const Case& test : cases) EXPECT_EQ(probe.press(test.bytes), "0 0") << test.name;
+    EXPECT_EQ(probe.press("x"), "120");
+}
+
+TEST(TerminalKeys, EscWithAKeyInOneGoIsThePcAltChord) {
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"Alt+Q", "\x1bq", "0 16"},     {"Alt+P", "\x1bp", "0 25"},        {"Alt+A", "\x1b" "a", "0 30"},
+        {"Alt+L", "\x1bl", "0 38"},     {"Alt+Z", "\x1bz", "0 44"},        {"Alt+M", "\x1bm", "0 50"},
+        {"Alt+R", "\x1br", "0 19"},     {"Alt+Shift+G", "\x1bG", "0 34"},  {"Alt+1", "\x1b" "1", "0 120"},
+        {"Alt+0", "\x1b" "0", "0 129"}, {"Alt+=", "\x1b=", "0 131"},       {"Alt+Backspace", "\x1b\x7f", "0 14"},
+        {"Alt+Enter", "\x1b\r", "0 28"}, {"Alt+[", "\x1b[", "0 26"},     {"Alt+O", "\x1bO", "0 24"},
+        // Chords the PC has no code for are still no Esc and no letter.
+        {"Alt+e acute", "\x1b\xC3\xA9", "0 0"}, {"Alt+Space", "\x1b ", "0 0"}, {"Alt+Ctrl+A", "\x1b\x01", "0 0"},
+        // Alt with a cursor key is that key, as when the terminal sends the modifier in the sequence.
+        {"Alt+Up as rxvt sends it", "\x1b\x1b[A", "0 72"},
+    };
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    for (const Case& test : cases) EXPECT_EQ(probe.press(test.bytes), test.codes) << test.name;
+    // Esc and a letter typed one after the other are the two keys.
+    EXPECT_EQ(probe.press(keys::Escape), "27");
+    EXPECT_EQ(probe.press("r"), "114");
 }
 
 TEST(TerminalKeys, CtrlZIsNotDeliveredAndTheGameGoesOn) {
@@ -354,6 +386,27 @@ TEST(TerminalSize, TwentyFourRowsShowRowsOneTo24) {
     Probe probe(options);
     ASSERT_TRUE(probe.started);
     EXPECT_EQ(probe.terminal.rowText(12).substr(0, 5), "READY");
+}
+
+TEST(TerminalSize, NarrowWindowWrapsTheNoticeAndOneCtrlCEndsTheProgram) {
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    probe.terminal.resize(10, 20);
+    // The whole notice, in words that fit.
+    ASSERT_TRUE(probe.terminal.waitFor([](const EmulatedTerminal& screen) {
+        return screen.contains("window of 80") && screen.contains("by 24 rows.") &&
+               screen.contains("This one is 20 by") && screen.contains("10: please");
+    })) << probe.terminal.screenText();
+    // Keys typed before the Ctrl-C wait for a window to play in; the Ctrl-C does not.
+    probe.terminal.send("x");
+    probe.terminal.settle();
+    probe.terminal.send("y");
+    probe.terminal.settle();
+    probe.terminal.send(keys::ControlC);
+    auto status = probe.terminal.waitForExit();
+    ASSERT_TRUE(status.has_value()) << probe.terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()));
 }
 
 TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
@@ -416,7 +469,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                                            Ending{"SIGTERM", "", SIGTERM, SIGTERM},
                                            Ending{"SIGHUP", "", SIGHUP, SIGHUP},
                                            Ending{"SIGINT", "", SIGINT, SIGINT},
-                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV}),
+                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV},
+                                           Ending{"SIGQUIT", "", SIGQUIT, SIGQUIT},
+                                           Ending{"SIGPIPE", "", SIGPIPE, SIGPIPE},
+                                           Ending{"SIGILL", "", SIGILL, SIGILL},
+                                           Ending{"SIGTRAP", "", SIGTRAP, SIGTRAP},
+                                           Ending{"SIGALRM", "", SIGALRM, SIGALRM},
+                                           Ending{"SIGUSR1", "", SIGUSR1, SIGUSR1},
+                                           Ending{"SIGUSR2", "", SIGUSR2, SIGUSR2},
+                                           Ending{"SIGXCPU", "", SIGXCPU, SIGXCPU},
+                                           Ending{"SIGXFSZ", "", SIGXFSZ, SIGXFSZ},
+                                           Ending{"SIGVTALRM", "", SIGVTALRM, SIGVTALRM},
+                                           Ending{"SIGPROF", "", SIGPROF, SIGPROF},
+                                           Ending{"SIGSYS", "", SIGSYS, SIGSYS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameProgram, CtrlCEndsTheGameAndGivesTheTerminalBack) {
@@ -443,20 +508,56 @@ TEST(GameProgram, WithoutATerminalSaysSoInOneLineAndFails) {
     EXPECT_NE(run.errors.find("terminal"), std::string::npos) << run.errors;
 }
 
+TEST(GameProgram, TerminalsItCannotDrawOnAreRefusedBeforeAnythingIsDrawn) {
+    struct Case {
+        const char* type;
+        const char* said;
+    };
+    const Case cases[] = {{"dumb", "cannot place the cursor"},
+                          {"no-such-terminal", "not known"},
+                          {"\x1b]0;owned\x07", "not known"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.type);
+        TerminalOptions options;
+        options.arguments = {LEXIBOX_BINARY};
+        options.terminalType = test.type;
+        EmulatedTerminal terminal(options);
+        auto status = terminal.waitForExit();
+        ASSERT_TRUE(status.has_value());
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        terminal.settle();
+        // One line, and nothing else: no screen was set up, cleared or drawn.
+        std::string first = terminal.rowText(1) + terminal.rowText(2);  // however long the type's name
+        first.erase(first.find_last_not_of(' ') + 1);
+        EXPECT_EQ(terminal.bytesReceived(), first.size() + 2) << terminal.screenText();
+        EXPECT_EQ(first.rfind("lexibox: ", 0), 0u) << first;
+        EXPECT_NE(first.find(test.said), std::string::npos) << first;
+        EXPECT_EQ(first.find_first_of("\x1b\x07"), std::string::npos);
+    }
+}
+
 TEST(GameProgram, HelpVersionAndUnknownArguments) {
     struct Case {
-        const char* argument;
+        std::vector<std::string> arguments;
         int status;
         bool output;
+        const char* named;  // the argument the complaint names
     };
-    const Case cases[] = {{"--help", 0, true},
-                          {"--version", 0, true},
-                          {"--colour", 2, false},
-                          {"-h", 2, false},
-                          {"\x1b]0;owned\x07\x1b[2J", 2, false}};
+    const Case cases[] = {{{"--help"}, 0, true, ""},
+                          {{"--version"}, 0, true, ""},
+                          {{"--colour"}, 2, false, "\"--colour\""},
+                          {{"-h"}, 2, false, "\"-h\""},
+                          {{"--help", "extra"}, 2, false, "\"extra\""},
+                          {{"--version", "--help"}, 2, false, "\"--help\""},
+                          {{"one", "two"}, 2, false, "\"one\""},
+                          {{"--check", "kestro.one", "more"}, 2, false, "\"more\""},
+                          {{"\x1b]0;owned\x07\x1b[2J"}, 2, false, "\"?]0;owned??[2J\""}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.argument);
-        CapturedRun run = runWithoutTerminal({LEXIBOX_BINARY, test.argument});
+        SCOPED_TRACE(test.arguments.front() + " (" + std::to_string(test.arguments.size()) + " arguments)");
+        std::vector<std::string> command = {LEXIBOX_BINARY};
+        command.insert(command.end(), test.arguments.begin(), test.arguments.end());
+        CapturedRun run = runWithoutTerminal(command);
         ASSERT_TRUE(WIFEXITED(run.status));
         EXPECT_EQ(WEXITSTATUS(run.status), test.status);
         if (test.output) {
@@ -467,6 +568,7 @@ TEST(GameProgram, HelpVersionAndUnknownArguments) {
             EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
             // An argument is echoed with its control characters masked.
             EXPECT_EQ(run.errors.find_first_of("\x1b\x07"), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find(test.named), std::string::npos) << run.errors;
         }
     }
 }
