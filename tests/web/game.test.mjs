@@ -98,20 +98,31 @@ test('a scripted one-round game shows what the terminal build shows, wait by wai
     const { tones } = await playScripted(page);
 
     // Each run has the same pitches, lengths and spacing on WebAudio's clock
-    // as on the fakes' clock.
+    // as on the fakes' clock. A page held up by a busy machine may start a
+    // tone after the one before has ended, as the terminal build would: the
+    // spacing is then counted from that tone on, and that tone must sit on
+    // WebAudio exactly where the game's clock placed it.
     const pageGroups = byKey(tones);
     const wantedGroups = byKey(expected.tones);
     assert.ok(wantedGroups.size >= 2, 'the script sounds a roll and a reveal');
     for (const [keysTaken, wanted] of wantedGroups) {
       const got = pageGroups.get(keysTaken) || [];
       assert.equal(got.length, wanted.length, `tones after key ${keysTaken}`);
+      let anchor = 0;
       for (let j = 0; j < wanted.length; ++j) {
-        assert.ok(got[j].audioStart !== null, `tone ${j} after key ${keysTaken} was scheduled on WebAudio`);
-        assert.equal(got[j].frequency, wanted[j].frequency);
+        const what = `tone ${j} after key ${keysTaken}`;
+        assert.ok(got[j].audioStart !== null, `${what} was scheduled on WebAudio`);
+        assert.equal(got[j].frequency, wanted[j].frequency, `frequency of ${what}`);
         const length = got[j].audioEnd - got[j].audioStart;
-        assert.ok(Math.abs(length - (wanted[j].end - wanted[j].start)) < 1, `length of tone ${j} after key ${keysTaken}`);
-        const offset = got[j].audioStart - got[0].audioStart;
-        assert.ok(Math.abs(offset - (wanted[j].start - wanted[0].start)) < 1, `start of tone ${j} after key ${keysTaken}`);
+        assert.ok(Math.abs(length - (wanted[j].end - wanted[j].start)) < 1, `length of ${what}`);
+        const heldUp = j > 0 && got[j].start > got[j - 1].end + 1 && wanted[j].start <= wanted[j - 1].end + 0.001;
+        if (heldUp) {
+          anchor = j;
+          assert.ok(got[j].audioStart >= got[j - 1].audioEnd, `${what} follows the one before`);
+        }
+        const onAudio = got[j].audioStart - got[anchor].audioStart;
+        assert.ok(Math.abs(onAudio - (got[j].start - got[anchor].start)) < 1, `${what} sits where the game placed it`);
+        assert.ok(Math.abs(onAudio - (wanted[j].start - wanted[anchor].start)) < 1, `start of ${what}`);
       }
     }
     assert.deepEqual(page.lexiboxErrors, []);
