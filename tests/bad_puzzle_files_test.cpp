@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game_driver.h"
-#include "puzzles/puzzle_file.h"
+#include "driver/game_driver.h"
+#include "core/puzzle_file.h"
 #include "puzzles/puzzle_reader.h"
 #include "screens/answer_row.h"
 #include "support/board_checks.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 #include "support/game_script.h"
 #include "support/page_text.h"
 #include "support/test_game.h"

@@ -1,4 +1,4 @@
-#include "puzzles/puzzle_file.h"
+#include "core/puzzle_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

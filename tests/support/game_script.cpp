@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/random.h"
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 #include "support/page_text.h"
 
 namespace lexibox::testing {

@@ -1,8 +1,8 @@
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 
 #include <algorithm>
 
-#include "puzzles/puzzle_file.h"
+#include "core/puzzle_file.h"
 #include "screens/answer_row.h"
 #include "screens/screens.h"
 
