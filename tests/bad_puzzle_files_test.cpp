@@ -16,7 +16,7 @@
 #include "driver/game_driver.h"
 #include "core/puzzle_file.h"
 #include "puzzles/puzzle_reader.h"
-#include "screens/answer_row.h"
+#include "screens/board_layout.h"
 #include "support/board_checks.h"
 #include "support/game_script.h"
 
@@ -346,7 +346,7 @@ TEST_P(HugeTextTest, TheBoardCutsItAndTheRoundIsWon) {
     EXPECT_TRUE(frameIntact(board));
     EXPECT_TRUE(puzzleTextShown(board, kCategoryRow, category));
     EXPECT_TRUE(puzzleTextShown(board, kHintRow, hint));
-    EXPECT_TRUE(textLooks(board, 6, answerOffset(5) + 1, "QUIET", 15, 4)) << "the revealed answer";
+    EXPECT_TRUE(textLooks(board, 6, board::answerOffset(5) + 1, "QUIET", 15, 4)) << "the revealed answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, HugeTextTest,

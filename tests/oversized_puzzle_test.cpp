@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "screens/answer_row.h"
+#include "screens/board_layout.h"
 #include "support/board_checks.h"
 
 namespace lexibox::testing {
@@ -38,10 +38,10 @@ protected:
         answer = longAnswer(GetParam());
         startRound(answer, longText('a', 200), longText('A', 200));
         game.state.soundOff = 1;
-        offset = answerOffset(GetParam());
+        offset = board::answerOffset(GetParam());
     }
 
-    bool onPage(int position) const { return columnOnPage(offset + position); }
+    bool onPage(int position) const { return board::columnOnPage(offset + position); }
 
     std::string answer;
     int offset = 0;

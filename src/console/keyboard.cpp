@@ -13,7 +13,6 @@
 namespace lexibox {
 
 namespace {
-constexpr int kBreakKey = 3;  // Ctrl-C
 // How long a poll that finds nothing gives the processor away. A key ends the
 // rest at once, so it costs no response time, only wake-ups: at 20 ms the
 // waiting command menu uses a fraction of a percent of the processor.
@@ -21,9 +20,6 @@ constexpr Nanos kPollRest = std::chrono::milliseconds(20);
 constexpr Nanos kWaitSlice = std::chrono::milliseconds(500);
 
 // The line-entry field.
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kBackspace = 8;
 constexpr std::size_t kLongestEntry = 255;
 constexpr std::string_view kRedoMessage = "Redo from start";
 // Rows 1-24 scroll up when a line end passes row 24; row 25 never moves.
@@ -35,7 +31,7 @@ Keyboard::Keyboard(TextScreen& screen, Display& display, KeySource& source, Cloc
 
 bool Keyboard::fetch(Nanos timeout) {
     if (buffer_.empty()) source_.collect(buffer_, timeout);
-    if (!buffer_.empty() && !buffer_.front().extended && buffer_.front().code == kBreakKey) endProgram();
+    if (!buffer_.empty() && !buffer_.front().extended && buffer_.front().code == key::kBreak) endProgram();
     return !buffer_.empty();
 }
 
@@ -105,13 +101,13 @@ public:
             return false;
         }
         switch (key.code) {
-            case kEnter: return true;
-            case kEscape:
+            case key::kEnter: return true;
+            case key::kEscape:
                 text_.clear();
                 position_ = 0;
                 redrawFrom(0);
                 return false;
-            case kBackspace:
+            case key::kBackspace:
                 if (position_ > 0) {
                     --position_;
                     text_.erase(position_, 1);

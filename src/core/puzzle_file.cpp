@@ -1,3 +1,4 @@
+#include "console/pc_colours.h"
 #include "core/puzzle_file.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 // The list forgets its picks once it would remember this many.
 constexpr int kRememberedPicks = 100;
 
-constexpr int kMessageColour = 14;
-constexpr int kMessageBackground = 0;
+constexpr int kMessageColour = colour::kYellow;
+constexpr int kMessageBackground = colour::kBlack;
 constexpr int kMissingRow = 10;
 constexpr int kMissingColumn = 20;
 constexpr int kPressKeyRow = 22;
