@@ -56,9 +56,9 @@ public:
     int cursorColumn() const;
 
     // Inspection, for the display and for tests.
-    const Page& page(int number) const { return pages_[number]; }
+    const Page& page(int number) const { return pages_[static_cast<std::size_t>(number)]; }
     const Cell& cell(int page, int row, int column) const;
-    const Page& shown() const { return pages_[shownPage_]; }
+    const Page& shown() const { return pages_[static_cast<std::size_t>(shownPage_)]; }
     int writtenPage() const { return writtenPage_; }
     int shownPage() const { return shownPage_; }
     int cursorRow() const { return row_; }

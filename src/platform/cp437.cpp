@@ -74,7 +74,7 @@ struct Reverse {
 
 std::array<Reverse, 256> buildReverse() {
     std::array<Reverse, 256> table{};
-    for (int code = 0; code < 256; ++code) table[code] = {cp437ToUnicode(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(code)};
+    for (int code = 0; code < 256; ++code) table[static_cast<std::size_t>(code)] = {cp437ToUnicode(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(code)};
     // A blank reads back as 32, never as 0.
     table[0] = table[32];
     std::sort(table.begin(), table.end(), [](const Reverse& a, const Reverse& b) { return a.character < b.character; });

@@ -131,12 +131,15 @@ SdlAudio::~SdlAudio() {
 }
 
 std::int64_t SdlAudio::toSamples(Nanos time) const {
-    // Rounded to the nearest sample, in whole numbers so that equal times give
-    // equal samples wherever they come from.
-    __int128 scaled = static_cast<__int128>(time.count()) * rate_;
-    constexpr __int128 kBillion = 1'000'000'000;
-    __int128 rounded = scaled >= 0 ? (scaled + kBillion / 2) / kBillion : -((-scaled + kBillion / 2) / kBillion);
-    return static_cast<std::int64_t>(rounded);
+    // Rounded to the nearest sample, half away from zero, in whole numbers so
+    // that equal times give equal samples wherever they come from. Whole
+    // seconds and the nanoseconds left over are scaled apart, so no product
+    // needs more than 64 bits.
+    constexpr std::int64_t kBillion = 1'000'000'000;
+    const std::int64_t seconds = time.count() / kBillion;
+    const std::int64_t rest = (time.count() % kBillion) * rate_;
+    const std::int64_t restSamples = rest >= 0 ? (rest + kBillion / 2) / kBillion : -((-rest + kBillion / 2) / kBillion);
+    return seconds * rate_ + restSamples;
 }
 
 void SdlAudio::play(const ToneSegment& segment) {
@@ -178,7 +181,7 @@ void SdlAudio::fill(std::int16_t* samples, int count) {
         double halfPeriodsPerSample = 2.0 * segment.frequency / rate_;
         for (std::int64_t position = from; position < to; ++position) {
             // Each tone starts at the top of its wave.
-            auto halfPeriod = static_cast<std::int64_t>(std::floor((position - segment.start) * halfPeriodsPerSample));
+            auto halfPeriod = static_cast<std::int64_t>(std::floor(static_cast<double>(position - segment.start) * halfPeriodsPerSample));
             samples[position - first] = (halfPeriod % 2 == 0) ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
         }
         if (segment.end > last) break;

@@ -297,7 +297,7 @@ void Terminal::Impl::installSignalHandlers() {
     struct sigaction fatal {};
     fatal.sa_handler = onFatalSignal;
     sigemptyset(&fatal.sa_mask);
-    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+    fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &fatal, &previousFatal_[i]);
 
     struct sigaction flag {};
@@ -327,8 +327,8 @@ void Terminal::Impl::chooseColours() {
         return;
     }
     auto index = [this](int colour) -> short {
-        if (colourMode_ == ColourMode::Full) return kPalette256[colour];
-        return static_cast<short>(kAnsi[colour & 7] + (colour & 8));
+        if (colourMode_ == ColourMode::Full) return kPalette256[static_cast<std::size_t>(colour)];
+        return static_cast<short>(kAnsi[static_cast<std::size_t>(colour & 7)] + (colour & 8));
     };
     if (colourMode_ == ColourMode::Eight) {
         // Pair 0 is the terminal's own default and cannot be set, so black on
@@ -336,7 +336,7 @@ void Terminal::Impl::chooseColours() {
         for (int background = 0; background < 8; ++background) {
             for (int foreground = 0; foreground < 8; ++foreground) {
                 int pair = foreground + 8 * background;
-                if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[foreground], kAnsi[background]);
+                if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[static_cast<std::size_t>(foreground)], kAnsi[static_cast<std::size_t>(background)]);
             }
         }
         return;
@@ -358,7 +358,7 @@ void Terminal::Impl::prepareGlyphs() {
             std::mbstate_t state{};
             printable = std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
         }
-        drawable_[code] = printable;
+        drawable_[static_cast<std::size_t>(code)] = printable;
     }
 }
 

@@ -39,7 +39,7 @@ void drawPlayerPlates(TextScreen& screen, const GameState& state) {
     for (const Plate& plate : kPlates) {
         screen.moveTo(plateRow(plate.player) + 1, board::kPlateLabelColumn);
         screen.write(kScoreLabel);
-        screen.writeLine(formatMoney(plate.player == 1 ? state.score1 : state.score2, kMoneyPattern));
+        screen.writeLine(formatMoney(static_cast<double>(plate.player == 1 ? state.score1 : state.score2), kMoneyPattern));
     }
     screen.setColour(colour::kLightCyan, colour::kRed);
     for (const Plate& plate : kPlates) {

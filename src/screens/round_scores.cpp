@@ -95,7 +95,7 @@ void showRoundScores(Game& game) {
     screen.writeLine("With..........:");
     screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(kAmountRow, kAmountColumn);
-    screen.writeLine(formatMoney(winAmount, kLeaderPattern));
+    screen.writeLine(formatMoney(static_cast<double>(winAmount), kLeaderPattern));
 
     screen.setColour(colour::kWhite, colour::kBlack);
     screen.moveTo(kTableHeadRow, kNameHeadColumn);
@@ -119,7 +119,7 @@ void showRoundScores(Game& game) {
         screen.writeLine(*names[player - 1]);
         screen.setColour(colour::kYellow, colour::kBlack);
         screen.moveTo(row, kScoreColumn);
-        screen.writeLine(formatMoney(scores[player - 1], kMoneyPattern));
+        screen.writeLine(formatMoney(static_cast<double>(scores[player - 1]), kMoneyPattern));
     }
 
     // The log-on takes a fraction such as 2.5 as typed; the game then ends
@@ -143,7 +143,7 @@ void showRoundScores(Game& game) {
         screen.writeLine(gameWinnerText);
         screen.moveTo(kGameWinAmountRow, kGameWinnerColumn);
         screen.write("With: ");
-        screen.writeLine(formatMoney(gameWinAmount, kMoneyPattern));
+        screen.writeLine(formatMoney(static_cast<double>(gameWinAmount), kMoneyPattern));
     }
 
     screen.setColour(colour::kBlack, colour::kLightGrey);
