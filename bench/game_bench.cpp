@@ -31,7 +31,7 @@
 
 namespace {
 
-using namespace lexibox::testing;
+using namespace lexibox::support;
 using lexibox::bench::peakResidentKiB;
 using lexibox::bench::processorSeconds;
 using namespace std::chrono_literals;

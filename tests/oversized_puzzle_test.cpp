@@ -7,7 +7,7 @@
 #include "screens/board_layout.h"
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 // A puzzle file may hold texts longer than the board was laid out for. They
@@ -107,7 +107,8 @@ TEST_P(OversizedAnswerTest, TheFieldIsFullOneCharacterPastTheAnswer) {
     EXPECT_EQ(game.state.wordGuess, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, OversizedAnswerTest, ::testing::Values(41, 60, 75, 79, 80, 100));
+INSTANTIATE_TEST_SUITE_P(Lengths, OversizedAnswerTest, ::testing::Values(41, 60, 75, 79, 80, 100),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(BoardFixture, ALongCategoryAndHintStopAtTheRightHandBar) {
     const std::string category = longText('a', 200);
@@ -132,4 +133,4 @@ TEST_F(BoardFixture, TheFieldOfAnAnswerWiderThanThePageKeepsItsEdgesOnIt) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

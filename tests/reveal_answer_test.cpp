@@ -12,15 +12,15 @@
 namespace lexibox {
 namespace {
 
-using testing::cellAt;
-using testing::pageText;
-using testing::rowCodes;
+using support::cellAt;
+using support::pageText;
+using support::rowCodes;
 
 constexpr std::uint8_t kBoardMark = '?';
 
 struct RevealTest : ::testing::Test {
-    testing::TestConsole devices;
-    ScriptedRandom random;
+    support::TestConsole devices;
+    support::ScriptedRandom random;
     Game game{devices.console, random};
 
     RevealTest() {
@@ -182,7 +182,8 @@ TEST_P(RevealWideAnswerTest, ShowsOnlyWhatFitsTheRowAndNeverLeavesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RevealWideAnswerTest, ::testing::Values(40, 78, 79, 80, 100, 255));
+INSTANTIATE_TEST_SUITE_P(Lengths, RevealWideAnswerTest, ::testing::Values(40, 78, 79, 80, 100, 255),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace lexibox

@@ -41,6 +41,16 @@ public:
     void play(const ToneSegment&) override {}
 };
 
+// Every roll of the sample round throws a 3 and a 4.
+class LoadedDice final : public Random {
+public:
+    void reseed(double) override {}
+    double next() override { return (throws_++ % 2 == 0 ? 3 - 0.5 : 4 - 0.5) / 6; }
+
+private:
+    int throws_ = 0;
+};
+
 // The keys of the sample round, typed in order. A screen that waits for more
 // keys than these means the sample no longer matches the game, so it fails
 // loudly instead of waiting for ever.
@@ -159,7 +169,7 @@ int main() {
         // the last command menu returns.
         TypedKeys keys("RoRnRtG");
         Console console(display, keys, audio, clock);
-        ScriptedRandom random({pickValue(3, 6), pickValue(4, 6)});
+        LoadedDice random;
         Game game(console, random);
         playSampleRound(game);
         std::fputs(pictureOf(game.screen.shown()).c_str(), stdout);

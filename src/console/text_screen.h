@@ -64,7 +64,6 @@ public:
     int cursorRow() const { return row_; }
     // The real column 1-80, or 81 while the cursor waits behind column 80.
     int cursorRawColumn() const { return column_; }
-    std::uint8_t currentAttribute() const { return attribute_; }
     int currentForeground() const;
     int currentBackground() const;
 

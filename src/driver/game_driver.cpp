@@ -12,6 +12,13 @@ namespace lexibox {
 
 namespace {
 
+void passTurn(GameState& state) {
+    if (state.currentPlayer == 2)
+        state.currentPlayer = 1;
+    else if (state.currentPlayer == 1)
+        state.currentPlayer = 2;
+}
+
 void addToScore(GameState& state, Money amount) {
     if (state.currentPlayer == 1)
         state.score1 += amount;
@@ -104,13 +111,6 @@ TurnOutcome playTurn(Game& game) {
 }
 
 }  // namespace
-
-void passTurn(GameState& state) {
-    if (state.currentPlayer == 2)
-        state.currentPlayer = 1;
-    else if (state.currentPlayer == 1)
-        state.currentPlayer = 2;
-}
 
 void runGame(Game& game) {
     GameState& state = game.state;

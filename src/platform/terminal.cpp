@@ -699,6 +699,5 @@ Terminal::~Terminal() = default;
 void Terminal::present(const TextScreen& screen) { impl_->present(screen); }
 void Terminal::ringBell() { impl_->ringBell(); }
 void Terminal::collect(std::deque<PcKey>& buffer, Nanos timeout) { impl_->collect(buffer, timeout); }
-void Terminal::giveBack() { impl_->giveBack(); }
 
 }  // namespace lexibox

@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 namespace {
 
@@ -377,4 +377,4 @@ CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const 
     return run;
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

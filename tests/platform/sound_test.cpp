@@ -144,7 +144,7 @@ protected:
         }
         rate_ = audio->sampleRate();
         TextScreen screen;
-        testing::RecordingDisplay display;
+        support::RecordingDisplay display;
         Speaker speaker(screen, display, *audio, clock);
         play(speaker);
         speaker.beep();
@@ -214,7 +214,7 @@ TEST(NoSoundDevice, PlaysSilentlyOnTheSteadyClockAndPrintsNothing) {
 
     // Four tones of 2 ticks, then the bell, which waits for them to end.
     TextScreen screen;
-    testing::RecordingDisplay display;
+    support::RecordingDisplay display;
     Speaker speaker(screen, display, *audio, clock);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i) speaker.tone(440, 2);

@@ -15,13 +15,13 @@ namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CapturedRun;
-using testing::describeModes;
-using testing::runWithoutTerminal;
-using testing::sameModes;
-using testing::TerminalOptions;
-using testing::EmulatedTerminal;
-namespace keys = testing::keys;
+using support::CapturedRun;
+using support::describeModes;
+using support::runWithoutTerminal;
+using support::sameModes;
+using support::TerminalOptions;
+using support::EmulatedTerminal;
+namespace keys = support::keys;
 
 constexpr int kReportRow = 20;
 constexpr int kTypedRow = 21;
