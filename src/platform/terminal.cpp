@@ -17,6 +17,7 @@
 
 #include "console/text_screen.h"
 #include "platform/cp437.h"
+#include "platform/diagnostics_log.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it
 // comes after every other header.
@@ -249,11 +250,13 @@ Terminal::Impl::Impl() {
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
 
-    // Libraries (the sound system above all) print warnings on standard error,
-    // which is the game's screen; they go nowhere until the terminal is given back.
+    // Libraries (the sound system above all), assertions and sanitizers print
+    // on standard error, which is the game's screen; until the terminal is
+    // given back it goes to the diagnostics log, or nowhere if there is none.
     std::fflush(stderr);
     restore.savedError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int quiet = openDiagnosticsLog();
+    if (quiet < 0) quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (quiet >= 0) {
         dup2(quiet, STDERR_FILENO);
         close(quiet);
