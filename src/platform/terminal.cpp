@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "console/text_screen.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/diagnostics_log.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it

@@ -1,7 +1,10 @@
 #include <cassert>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/pc_colours.h"
 #include "screens/screens.h"
 
@@ -49,20 +52,10 @@ constexpr int kSlideStepCount = 250;
 constexpr int kQuestionRow = 23, kQuestionColumn = 2, kAnswerColumn = 24;
 constexpr std::string_view kQuestion = " Instructions (Y/n)?: ";
 
-struct Glyph {
-    char32_t unicode;
-    int code;
-};
-constexpr Glyph kGlyphs[] = {
-    {U'─', 196}, {U'║', 186}, {U'╓', 214}, {U'╖', 183}, {U'╜', 189}, {U'╙', 211},
-    {U'╟', 199}, {U'╢', 182}, {U'┤', 180}, {U'╥', 210}, {U'╨', 208},
-};
-
 int glyphOnScreen(char32_t unicode) {
-    for (const Glyph& glyph : kGlyphs)
-        if (glyph.unicode == unicode) return glyph.code;
-    assert(unicode == U' ' && "a banner glyph without a code");
-    return 32;
+    const std::optional<std::uint8_t> code = unicodeToCp437(unicode);
+    assert(code && "a banner glyph without a code");
+    return code ? *code : ' ';
 }
 
 // Decodes the banner's UTF-8 (blanks and three-byte box glyphs only).

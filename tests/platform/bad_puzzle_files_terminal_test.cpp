@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/emulated_terminal.h"
 #include "puzzles/puzzle_reader.h"
 #include "support/test_game.h"

@@ -18,7 +18,7 @@
 
 #include <vterm.h>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -88,6 +88,15 @@ char32_t cp437ToUnicode(std::uint8_t code) {
     if (code == 127) return U'\u2302';
     if (code < 128) return code;
     return kHighGlyphs[code - 128];
+}
+
+std::string cp437ToUtf8(std::uint8_t code) {
+    const char32_t character = cp437ToUnicode(code);
+    auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (character < 0x80) return std::string(1, byte(character));
+    if (character < 0x800) return {byte(0xC0 | (character >> 6)), byte(0x80 | (character & 0x3F))};
+    // Every glyph of the code page lies in the Basic Multilingual Plane.
+    return {byte(0xE0 | (character >> 12)), byte(0x80 | ((character >> 6) & 0x3F)), byte(0x80 | (character & 0x3F))};
 }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
