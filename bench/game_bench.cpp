@@ -5,11 +5,14 @@
 //
 // Usage: game_bench [--program PATH] [--starts N] [--letters N]
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,12 +31,14 @@
 
 #include "platform/emulated_terminal.h"
 #include "process_usage.h"
+#include "sound_figures.h"
 
 namespace {
 
 using namespace lexibox::support;
 using lexibox::bench::peakResidentKiB;
 using lexibox::bench::processorSeconds;
+using lexibox::bench::voluntarySwitches;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
@@ -49,7 +54,8 @@ constexpr auto kIdleWait = 10s;
 constexpr auto kQuiet = 80ms;
 
 constexpr double kIdleGoalPercent = 0.5;
-constexpr double kBytesPerCellGoal = 4.0;
+constexpr double kBytesPerCellGoal = 2.0;
+constexpr double kDiceBytesPerCellGoal = 3.0;
 constexpr double kLatencyGoalMs = 5.0;
 constexpr double kStartGoalMs = 50.0;
 constexpr double kMemoryGoalMiB = 8.0;
@@ -100,6 +106,46 @@ std::size_t changedCells(const Snapshot& before, const Snapshot& after) {
     return count;
 }
 
+std::size_t utf8Length(char32_t character) {
+    return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+}
+
+// What a terminal of the type is sent to set a colour in the SGR sequence.
+std::string colourParameter(const std::string& type, int pc, bool foreground) {
+    static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
+                                                        240, 63, 83, 87, 203, 207, 227, 231};
+    static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (pc < 0) return foreground ? "39" : "49";
+    if (type.find("256color") != std::string::npos) {
+        return (foreground ? "38;5;" : "48;5;") + std::to_string(kPalette256[static_cast<std::size_t>(pc)]);
+    }
+    int ansi = kAnsi[static_cast<std::size_t>(pc & 7)];
+    if (type.find("16color") != std::string::npos && pc >= 8) return std::to_string((foreground ? 90 : 100) + ansi);
+    return std::to_string((foreground ? 30 : 40) + ansi);
+}
+
+// The reference for the bytes: the same frame repainted whole, as a program
+// that sends every cell does it: the cursor home, then each cell's glyph,
+// with one colour sequence wherever the colours change from the cell before.
+std::size_t fullRepaintBytes(const Snapshot& cells, const std::string& type) {
+    std::size_t bytes = 3;  // ESC [ H
+    const ScreenCell* previous = nullptr;
+    for (const ScreenCell& cell : cells) {
+        if (previous == nullptr || previous->foreground != cell.foreground ||
+            previous->background != cell.background || previous->blink != cell.blink || previous->bold != cell.bold) {
+            std::string sequence = "\x1b[0";
+            if (cell.bold) sequence += ";1";
+            if (cell.blink) sequence += ";5";
+            sequence += ";" + colourParameter(type, cell.foreground, true);
+            sequence += ";" + colourParameter(type, cell.background, false) + "m";
+            bytes += sequence.size();
+        }
+        bytes += utf8Length(cell.character);
+        previous = &cell;
+    }
+    return bytes;
+}
+
 // Pumps the emulated terminal in small steps and, after every burst of output (bytes
 // followed by a millisecond of silence, which is how one refresh of the game
 // arrives), compares the screen with the one before, so the cells each frame
@@ -107,7 +153,8 @@ std::size_t changedCells(const Snapshot& before, const Snapshot& after) {
 // that are counted as one, which can only make bytes per cell look worse.
 class Recorder {
 public:
-    explicit Recorder(EmulatedTerminal& terminal) : terminal_(terminal), last_(snapshotOf(terminal)) {}
+    Recorder(EmulatedTerminal& terminal, std::string type)
+        : terminal_(terminal), type_(std::move(type)), last_(snapshotOf(terminal)) {}
 
     void step(std::chrono::milliseconds wait) {
         terminal_.pump(wait);
@@ -122,7 +169,10 @@ public:
         std::size_t changed = changedCells(last_, now);
         if (counting_) {
             cells_ += changed;
-            if (changed > 0) ++frames_;
+            if (changed > 0) {
+                ++frames_;
+                repaint_ += fullRepaintBytes(now, type_);
+            }
         }
         last_ = std::move(now);
         snapshotBytes_ = terminal_.bytesReceived();
@@ -160,15 +210,18 @@ public:
 
     std::size_t cells() const { return cells_; }
     std::size_t frames() const { return frames_; }
+    std::size_t repaint() const { return repaint_; }
     std::size_t bytes() const { return terminal_.bytesReceived(); }
     EmulatedTerminal& terminal() { return terminal_; }
 
 private:
     EmulatedTerminal& terminal_;
+    std::string type_;
     Snapshot last_;
     std::size_t snapshotBytes_ = 0;
     std::size_t cells_ = 0;
     std::size_t frames_ = 0;
+    std::size_t repaint_ = 0;
     bool counting_ = true;
 };
 
@@ -177,20 +230,29 @@ struct Span {
     std::size_t bytes = 0;
     std::size_t cells = 0;
     std::size_t frames = 0;
+    std::size_t repaint = 0;  // the same frames repainted whole
     double perCell() const { return cells == 0 ? 0 : static_cast<double>(bytes) / static_cast<double>(cells); }
+    double repaintPerCell() const {
+        return cells == 0 ? 0 : static_cast<double>(repaint) / static_cast<double>(cells);
+    }
 };
 
 class Measure {
 public:
     explicit Measure(const Recorder& recorder)
-        : recorder_(recorder), bytes_(recorder.bytes()), cells_(recorder.cells()), frames_(recorder.frames()) {}
+        : recorder_(recorder),
+          bytes_(recorder.bytes()),
+          cells_(recorder.cells()),
+          frames_(recorder.frames()),
+          repaint_(recorder.repaint()) {}
     Span done() const {
-        return Span{recorder_.bytes() - bytes_, recorder_.cells() - cells_, recorder_.frames() - frames_};
+        return Span{recorder_.bytes() - bytes_, recorder_.cells() - cells_, recorder_.frames() - frames_,
+                    recorder_.repaint() - repaint_};
     }
 
 private:
     const Recorder& recorder_;
-    std::size_t bytes_, cells_, frames_;
+    std::size_t bytes_, cells_, frames_, repaint_;
 };
 
 // A text on one row, as the harness reads it.
@@ -217,8 +279,10 @@ void expect(bool condition, const std::string& what) {
     if (!condition) throw Failure{what};
 }
 
-TerminalOptions terminalOptionsIn(const Options& options, const fs::path& folder) {
+TerminalOptions terminalOptionsIn(const Options& options, const fs::path& folder,
+                                  const std::string& type = "xterm-256color") {
     TerminalOptions wanted;
+    wanted.terminalType = type;
     wanted.arguments = {options.program};
     wanted.workingDirectory = folder;
     return wanted;
@@ -227,6 +291,9 @@ TerminalOptions terminalOptionsIn(const Options& options, const fs::path& folder
 struct GameFigures {
     double idlePercent = 0;
     double idleSeconds = 0;
+    double idleSwitchesPerSecond = 0;
+    double readerPercent = 0;  // the reference: a process blocked in read() on the same terminal
+    double readerSwitchesPerSecond = 0;
     std::size_t idleBytes = 0;
     Span titleFirst;  // the first frame: the whole title with the bar on row 1
     Span titleMoves;  // the bar's 13 moves down to row 14
@@ -241,6 +308,36 @@ struct GameFigures {
     long peakKiB = 0;
     long maxRssKiB = 0;
     std::optional<int> status;
+};
+
+// A process that does nothing but wait in read() on the game's terminal: the
+// least a program waiting for a key can cost, measured beside the game.
+class BlockedReader {
+public:
+    explicit BlockedReader(pid_t game) {
+        std::error_code error;
+        std::string terminal = fs::read_symlink("/proc/" + std::to_string(game) + "/fd/0", error).string();
+        if (error) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int descriptor = open(terminal.c_str(), O_RDONLY | O_NOCTTY);
+            char byte = 0;
+            while (descriptor >= 0 && read(descriptor, &byte, 1) >= 0) {
+            }
+            _exit(0);
+        }
+    }
+    ~BlockedReader() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    BlockedReader(const BlockedReader&) = delete;
+    BlockedReader& operator=(const BlockedReader&) = delete;
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
 };
 
 // Sends R at the command menu and times it until the command list goes, which
@@ -285,10 +382,10 @@ void backToMenu(Recorder& recorder) {
     recorder.settle();
 }
 
-GameFigures playGame(const Options& options, const fs::path& folder) {
+GameFigures playGame(const Options& options, const fs::path& folder, const std::string& type, bool measureIdle) {
     GameFigures figures;
-    EmulatedTerminal terminal(terminalOptionsIn(options, folder));
-    Recorder recorder(terminal);
+    EmulatedTerminal terminal(terminalOptionsIn(options, folder, type));
+    Recorder recorder(terminal, type);
 
     // The title: the first frame, then each move of the caption bar, until it
     // rests on row 14 and the question follows.
@@ -311,15 +408,27 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
     terminal.send(" ");
     backToMenu(recorder);
 
-    // The command menu left alone.
-    {
+    // The command menu left alone, beside a process that blocks in read()
+    // on the same terminal for the same time.
+    if (measureIdle) {
+        BlockedReader reader(terminal.pid());
+        expect(reader.pid() > 0, "no reference process on the game's terminal");
         std::size_t bytesBefore = terminal.bytesReceived();
         double before = processorSeconds(terminal.pid());
+        double readerBefore = processorSeconds(reader.pid());
+        long long switches = voluntarySwitches(terminal.pid());
+        long long readerSwitches = voluntarySwitches(reader.pid());
         auto start = Clock::now();
         while (Clock::now() - start < kIdleWait) terminal.pump(100ms);
         double used = processorSeconds(terminal.pid()) - before;
+        double readerUsed = processorSeconds(reader.pid()) - readerBefore;
         figures.idleSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         figures.idlePercent = 100.0 * used / figures.idleSeconds;
+        figures.readerPercent = 100.0 * readerUsed / figures.idleSeconds;
+        figures.idleSwitchesPerSecond =
+            static_cast<double>(voluntarySwitches(terminal.pid()) - switches) / figures.idleSeconds;
+        figures.readerSwitchesPerSecond =
+            static_cast<double>(voluntarySwitches(reader.pid()) - readerSwitches) / figures.idleSeconds;
         figures.idleBytes = terminal.bytesReceived() - bytesBefore;
     }
 
@@ -373,7 +482,7 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
     figures.status = terminal.waitForExit(5s);
     while (terminal.running()) recorder.step(10ms);
     recorder.step(0ms);
-    figures.wholeGame = Span{recorder.bytes(), recorder.cells(), recorder.frames()};
+    figures.wholeGame = Span{recorder.bytes(), recorder.cells(), recorder.frames(), recorder.repaint()};
     figures.maxRssKiB = terminal.usage().ru_maxrss;
     return figures;
 }
@@ -381,7 +490,7 @@ GameFigures playGame(const Options& options, const fs::path& folder) {
 // Key to screen for letters typed into the first player's name field.
 std::vector<double> logonLatencies(const Options& options, const fs::path& folder) {
     EmulatedTerminal terminal(terminalOptionsIn(options, folder));
-    Recorder recorder(terminal);
+    Recorder recorder(terminal, "xterm-256color");
     answer(recorder, "", "Instructions (Y/n)?", "no instructions question");
     answer(recorder, "n", "How many rounds", "no log-on screen");
     answer(recorder, "1\r", "Sound Effects on", "no sound question");
@@ -518,9 +627,9 @@ std::string describeStatus(const std::optional<int>& status) {
     return "status " + std::to_string(*status);
 }
 
-void printRow(const std::string& figure, const std::string& measured, const std::string& goal,
-              std::optional<bool> met) {
-    std::printf("%-44s %-30s %-12s %s\n", figure.c_str(), measured.c_str(), goal.c_str(),
+void printRow(const std::string& figure, const std::string& measured, const std::string& reference,
+              const std::string& goal, std::optional<bool> met) {
+    std::printf("%-44s %-30s %-30s %-14s %s\n", figure.c_str(), measured.c_str(), reference.c_str(), goal.c_str(),
                 met ? (*met ? "yes" : "NO") : "");
 }
 
@@ -534,17 +643,46 @@ std::string spanText(const Span& span) {
     return format("%zu B / %zu cells = %.2f", span.bytes, span.cells, span.perCell());
 }
 
-void printSpan(const std::string& figure, const Span& span, bool withGoal) {
-    if (withGoal) {
-        printRow(figure, spanText(span), format("<= %.0f B/cell", kBytesPerCellGoal),
-                 span.cells > 0 && span.perCell() <= kBytesPerCellGoal);
+std::string repaintText(const Span& span) {
+    return format("%zu B = %.2f B/cell", span.repaint, span.repaintPerCell());
+}
+
+void printSpan(const std::string& figure, const Span& span, std::optional<double> goal = std::nullopt) {
+    if (goal) {
+        printRow(figure, spanText(span), repaintText(span), format("<= %.1f B/cell", *goal),
+                 span.cells > 0 && span.perCell() <= *goal);
     } else {
-        printRow(figure, spanText(span), "", std::nullopt);
+        printRow(figure, spanText(span), repaintText(span), "", std::nullopt);
     }
 }
 
 Span divided(const Span& span, std::size_t steps) {
-    return Span{span.bytes / steps, span.cells / steps, span.frames / steps};
+    return Span{span.bytes / steps, span.cells / steps, span.frames / steps, span.repaint / steps};
+}
+
+// The terminal types the game claims, each played through the same script.
+constexpr const char* kTerminalTypes[] = {"xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"};
+
+void printByType(const std::vector<GameFigures>& games) {
+    std::printf("\nbytes per changed cell on each terminal type, beside (after the slash) the same frames repainted whole\n");
+    std::printf("%-44s", "figure");
+    for (const char* type : kTerminalTypes) std::printf(" %-15s", type);
+    std::printf("\n%s", std::string(44, '-').c_str());
+    for (std::size_t i = 0; i < games.size(); ++i) std::printf(" %s", std::string(15, '-').c_str());
+    std::printf("\n");
+    auto row = [&](const char* figure, auto span) {
+        std::printf("%-44s", figure);
+        for (const GameFigures& game : games) {
+            Span value = span(game);
+            std::printf(" %-15s", format("%.2f / %.2f", value.perCell(), value.repaintPerCell()).c_str());
+        }
+        std::printf("\n");
+    };
+    row("pop-up shown", [](const GameFigures& game) { return game.popupShow; });
+    row("pop-up dismissed", [](const GameFigures& game) { return game.popupDismiss; });
+    row("title slide, one step", [](const GameFigures& game) { return divided(game.titleWhole, 14); });
+    row("one dice roll", [](const GameFigures& game) { return game.diceRoll; });
+    row("whole one-round game", [](const GameFigures& game) { return game.wholeGame; });
 }
 
 std::optional<Options> parseArguments(int argc, char** argv) {
@@ -604,59 +742,70 @@ int main(int argc, char** argv) {
     try {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         std::printf("LEXIBOX game benchmark: %s\n", options.program.c_str());
-        std::printf("in an 80x25 xterm-256color pseudo-terminal, ");
+        std::printf("in an 80x25 pseudo-terminal (xterm-256color, then each other type), ");
         std::printf("sound off at the log-on, SDL_AUDIODRIVER %s\n",
                     driver != nullptr ? (std::string("=") + driver).c_str() : "not set");
         std::printf("measuring (about a minute)...\n");
         std::fflush(stdout);
-        GameFigures game = playGame(options, folder);
+        std::vector<GameFigures> games;
+        for (const char* type : kTerminalTypes) games.push_back(playGame(options, folder, type, games.empty()));
+        const GameFigures& game = games.front();
         std::vector<double> letters = logonLatencies(options, folder);
         std::vector<double> starts = startTimes(options, folder);
         HugeFileFigures huge = hugeFiles(options, folder);
+        lexibox::bench::SoundFigures sound = lexibox::bench::measureSound(options.program, folder);
 
         std::printf("\n");
-        printRow("figure", "measured", "goal", std::nullopt);
-        printRow(std::string(44, '-'), std::string(30, '-'), std::string(12, '-'), std::nullopt);
+        printRow("figure (xterm-256color)", "measured", "reference, same run", "goal", std::nullopt);
+        printRow(std::string(44, '-'), std::string(30, '-'), std::string(30, '-'), std::string(14, '-'),
+                 std::nullopt);
         printRow(format("CPU while the command menu waits %.0f s", game.idleSeconds),
-                 format("%.3f%% of one core", game.idlePercent), format("< %.1f%%", kIdleGoalPercent),
+                 format("%.3f%% of one core", game.idlePercent),
+                 format("%.3f%% blocked in read()", game.readerPercent), format("< %.1f%%", kIdleGoalPercent),
                  game.idlePercent < kIdleGoalPercent);
-        printRow("  bytes sent meanwhile", format("%zu B", game.idleBytes), "", std::nullopt);
-        printSpan("pop-up shown (missed letter, with its echo)", game.popupShow, false);
-        printSpan("pop-up dismissed (board and next turn)", game.popupDismiss, false);
-        printSpan("title slide, one step (14 steps / 14)", divided(game.titleWhole, 14), false);
-        printSpan("  first frame (whole title, bar on row 1)", game.titleFirst, false);
-        printSpan("  one bar move (13 moves / 13)", divided(game.titleMoves, 13), false);
-        printSpan("one dice roll (up to the letter prompt)", game.diceRoll, false);
-        printSpan(format("whole one-round game (%zu frames)", game.wholeGame.frames), game.wholeGame, true);
+        printRow("  voluntary context switches meanwhile", format("%.1f a second", game.idleSwitchesPerSecond),
+                 format("%.1f a second in read()", game.readerSwitchesPerSecond), "", std::nullopt);
+        printRow("  bytes sent meanwhile", format("%zu B", game.idleBytes), "", "", std::nullopt);
+        printSpan("pop-up shown (missed letter, with its echo)", game.popupShow);
+        printSpan("pop-up dismissed (board and next turn)", game.popupDismiss);
+        printSpan("title slide, one step (14 steps / 14)", divided(game.titleWhole, 14));
+        printSpan("  first frame (whole title, bar on row 1)", game.titleFirst);
+        printSpan("  one bar move (13 moves / 13)", divided(game.titleMoves, 13));
+        printSpan("one dice roll (up to the letter prompt)", game.diceRoll, kDiceBytesPerCellGoal);
+        printSpan(format("whole one-round game (%zu frames)", game.wholeGame.frames), game.wholeGame,
+                  kBytesPerCellGoal);
         double letterMedian = median(letters);
         printRow(format("key to screen: letter at log-on (n=%zu)", letters.size()),
-                 format("median %.2f ms, p90 %.2f ms", letterMedian, percentile(letters, 0.9)),
+                 format("median %.2f ms, p90 %.2f ms", letterMedian, percentile(letters, 0.9)), "",
                  format("< %.0f ms", kLatencyGoalMs), letterMedian < kLatencyGoalMs);
         double rollMedian = median(game.rollLatencies);
         printRow(format("key to screen: R at the menu (n=%zu)", game.rollLatencies.size()),
-                 format("median %.2f ms, p90 %.2f ms", rollMedian, percentile(game.rollLatencies, 0.9)),
+                 format("median %.2f ms, p90 %.2f ms", rollMedian, percentile(game.rollLatencies, 0.9)), "",
                  format("< %.0f ms", kLatencyGoalMs), rollMedian < kLatencyGoalMs);
         double startMedian = median(starts);
         printRow(format("start to first title screen (n=%zu)", starts.size()),
-                 format("median %.1f ms, max %.1f ms", startMedian, percentile(starts, 1.0)),
+                 format("median %.1f ms, max %.1f ms", startMedian, percentile(starts, 1.0)), "",
                  format("< %.0f ms", kStartGoalMs), startMedian < kStartGoalMs);
         double peakMiB = static_cast<double>(game.peakKiB) / 1024.0;
-        printRow("peak resident memory, whole game (VmHWM)", format("%.2f MiB", peakMiB),
+        printRow("peak resident memory, whole game (VmHWM)", format("%.2f MiB", peakMiB), "",
                  format("< %.0f MiB", kMemoryGoalMiB), game.peakKiB > 0 && peakMiB < kMemoryGoalMiB);
         printRow("  ru_maxrss of the child", format("%.2f MiB", static_cast<double>(game.maxRssKiB) / 1024.0),
-                 "", std::nullopt);
+                 "", "", std::nullopt);
         double hugeMedian = median(huge.tooLargeMs);
         printRow(format("2 GiB file, 1001 lines: key to message (n=%zu)", huge.tooLargeMs.size()),
-                 format("median %.1f ms, max %.1f ms", hugeMedian, percentile(huge.tooLargeMs, 1.0)),
+                 format("median %.1f ms, max %.1f ms", hugeMedian, percentile(huge.tooLargeMs, 1.0)), "",
                  format("< %.0f ms", kHugeFileGoalMs), hugeMedian < kHugeFileGoalMs);
         double hugePeakMiB = static_cast<double>(huge.tooLargePeakKiB) / 1024.0;
-        printRow("  peak resident memory then (VmHWM)", format("%.2f MiB", hugePeakMiB),
+        printRow("  peak resident memory then (VmHWM)", format("%.2f MiB", hugePeakMiB), "",
                  format("< %.0f MiB", kHugeFileMemoryGoalMiB),
                  huge.tooLargePeakKiB > 0 && hugePeakMiB < kHugeFileMemoryGoalMiB);
-        printRow("2 GiB file, one line: key to the board", format("%.1f ms", huge.oneLine.milliseconds), "",
+        printRow("2 GiB file, one line: key to the board", format("%.1f ms", huge.oneLine.milliseconds), "", "",
                  std::nullopt);
         printRow("  peak resident memory then (VmHWM)",
-                 format("%.2f MiB", static_cast<double>(huge.oneLine.peakKiB) / 1024.0), "", std::nullopt);
+                 format("%.2f MiB", static_cast<double>(huge.oneLine.peakKiB) / 1024.0), "", "",
+                 std::nullopt);
+        printByType(games);
+        lexibox::bench::printSoundFigures(sound, game.idlePercent);
         std::printf("\nthe scripted game: %d rolls (%d doubles), %d missed letters, answer %.*s; it ended with %s\n",
                     game.rolls, game.doubles, std::min<int>(kMissedRolls, static_cast<int>(kMisses.size())),
                     static_cast<int>(kAnswer.size()), kAnswer.data(), describeStatus(game.status).c_str());

@@ -63,4 +63,18 @@ long peakResidentKiB(pid_t pid) {
     return 0;
 }
 
+long long voluntarySwitches(pid_t pid) {
+    const fs::path process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    long long total = 0;
+    for (const auto& task : fs::directory_iterator(process / "task", error)) {
+        std::istringstream lines(readText(task.path() / "status"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::strtoll(line.c_str() + 24, nullptr, 10);
+        }
+    }
+    return total;
+}
+
 }  // namespace lexibox::bench

@@ -29,15 +29,11 @@ constexpr const char* kUsage =
     "prints every problem it finds, without a terminal and without changing it.\n"
     "Esc in the command menu or Ctrl-C ends the game.\n";
 
-int run() {
+int play(lexibox::Clock& clock, lexibox::AudioOut& audio) {
     using namespace lexibox;
     try {
-        // Built in this order so they are given back in the reverse one: the
-        // terminal last, after the sound device has closed.
         Terminal terminal;
-        SteadyClock clock;
-        std::unique_ptr<AudioOut> audio = openAudio(clock);
-        Console console(terminal, terminal, *audio, clock);
+        Console console(terminal, terminal, audio, clock);
         SystemRandom random;
         Game game(console, random, ".");
         runGame(game);
@@ -57,26 +53,47 @@ int checkPuzzles(int argc, char** argv) {
     return lexibox::reportPuzzleCheck(file, std::cout, std::cerr);
 }
 
+int run() {
+    // The sound outlives the terminal: the player gets the terminal back
+    // first, and only then is the sound closed, which cannot hold the end of
+    // the program for long whatever the sound server does.
+    lexibox::holdTerminalSignals();
+    lexibox::SteadyClock clock;
+    std::unique_ptr<lexibox::AudioOut> audio = lexibox::openAudio(clock);
+    int status = play(clock, *audio);
+    lexibox::closeAudio(std::move(audio), status);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    bool help = argc > 1 && std::strcmp(argv[1], "--help") == 0;
+    bool version = argc > 1 && std::strcmp(argv[1], "--version") == 0;
+    bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
+    // The most arguments each form takes, the program's own name included.
+    int most = help || version ? 2 : check ? 3 : 1;
+    if (argc > most) {
+        // The argument named is the first one that does not belong: an unknown
+        // first one, or whatever follows a form that is complete. It is echoed
+        // with its control characters masked, so it cannot send the terminal
+        // a sequence of its own.
+        bool known = help || version || check;
+        std::string shown = argv[known ? most : 1];
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        std::fprintf(stderr, "lexibox: %s argument \"%s\" (try --help)\n", known ? "unexpected" : "unknown",
+                     shown.c_str());
+        return 2;
+    }
+    if (help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (version) {
         std::puts("lexibox " LEXIBOX_VERSION);
         return 0;
     }
-    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--check") == 0) return checkPuzzles(argc, argv);
-    if (argc > 1) {
-        // The argument is echoed with its control characters masked, so it
-        // cannot send the terminal a sequence of its own.
-        std::string shown = argv[1];
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-        std::fprintf(stderr, "lexibox: unknown argument \"%s\" (try --help)\n", shown.c_str());
-        return 2;
-    }
+    if (check) return checkPuzzles(argc, argv);
     return run();
 }

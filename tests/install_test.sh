@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the built game into a fresh prefix and checks what lands there: the
-# program, the bundled puzzles, a manual page that renders without warnings,
-# and a launcher that starts the program in the puzzles' folder.
-#   install_test.sh <build folder> <source folder> <bindir> <datadir> <mandir> <version>
+# program, the bundled puzzles, manual pages that render without warnings and
+# name this version and the puzzles' folder, the desktop entry, and a launcher
+# that starts the program in the puzzles' folder. With "strip" last, installs
+# with --strip and checks that the program has lost its symbols.
+#   install_test.sh <build folder> <source folder> <bindir> <datadir> <mandir> <version> [strip]
 set -u
-build=$1 source=$2 bindir=$3 datadir=$4 mandir=$5 version=$6
+build=$1 source=$2 bindir=$3 datadir=$4 mandir=$5 version=$6 strip=${7:-}
 
 failures=0
 fail() {
@@ -16,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
 
-if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if ! cmake --install "$build" --prefix "$prefix" ${strip:+--strip} >"$work/install.log" 2>&1; then
     cat "$work/install.log" >&2
     fail "cmake --install failed"
     exit 1
@@ -26,11 +28,23 @@ program="$prefix/$bindir/lexibox"
 launcher="$prefix/$bindir/lexibox-bundled"
 puzzles="$prefix/$datadir/lexibox/kestro.one"
 page="$prefix/$mandir/man6/lexibox.6"
+launcher_page="$prefix/$mandir/man6/lexibox-bundled.6"
+desktop_entry="$prefix/share/applications/lexibox.desktop"
 
 [ -x "$program" ] || fail "no program at $bindir/lexibox"
 [ -x "$launcher" ] || fail "no launcher at $bindir/lexibox-bundled"
 cmp -s "$puzzles" "$source/data/kestro.one" || fail "$datadir/lexibox/kestro.one is not the bundled puzzle file"
-cmp -s "$page" "$source/doc/lexibox.6" || fail "$mandir/man6/lexibox.6 is not the manual page"
+[ -f "$page" ] || fail "no manual page at $mandir/man6/lexibox.6"
+[ -f "$launcher_page" ] || fail "no manual page at $mandir/man6/lexibox-bundled.6"
+grep -qx 'Terminal=true' "$desktop_entry" 2>/dev/null || fail "no desktop entry with Terminal=true at share/applications"
+grep -qx 'Exec=lexibox-bundled' "$desktop_entry" 2>/dev/null || fail "the desktop entry does not start lexibox-bundled"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/lexibox.svg" ] || fail "no icon for the desktop entry at share/icons"
+if [ -n "$strip" ]; then
+    sections=$(readelf -S -W "$program" 2>&1)
+    case $sections in
+        *" .symtab "* | *" .debug_info "*) fail "the installed program keeps its symbols after --strip" ;;
+    esac
+fi
 
 # The page must render cleanly both ways a reader meets it. A fixed locale
 # keeps the renderers from complaining about the one they were started in, and
@@ -45,6 +59,14 @@ if command -v man >/dev/null 2>&1; then
     for section in NAME SYNOPSIS DESCRIPTION KEYS "PUZZLE FILE" FILES "EXIT STATUS" "SEE ALSO"; do
         printf '%s\n' "$rendered" | grep -q "^$section\$" || fail "the manual page has no $section section"
     done
+    # The page is filled in at install time; nothing of its template is left.
+    printf '%s\n' "$rendered" | grep -qF "LEXIBOX $version" || fail "the manual page does not name version $version"
+    printf '%s\n' "$rendered" | grep -qF "$prefix/$datadir/lexibox/kestro.one" ||
+        fail "the manual page's FILES does not name $prefix/$datadir/lexibox/kestro.one"
+    ! grep -q '@[A-Z_]*@' "$page" || fail "the manual page keeps a template name: $(grep -o '@[A-Z_]*@' "$page")"
+    # The launcher's page is the game's, through man's .so request.
+    launcher_rendered=$(cd "$prefix/$mandir" && MANWIDTH=80 man -l "man6/lexibox-bundled.6" 2>&1)
+    [ "$launcher_rendered" = "$rendered" ] || fail "man lexibox-bundled does not show the game's page: $launcher_rendered"
     width=$(printf '%s\n' "$rendered" | awk '{ if (length($0) > max) max = length($0) } END { print max + 0 }')
     [ "$width" -le 80 ] || fail "the manual page renders $width columns wide at MANWIDTH=80"
 else

@@ -141,6 +141,65 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"ReadLine", [](Keyboard& k) { k.readLine(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A Ctrl-C behind keys that are still waiting, typed before the read or while
+// the game was busy, ends the read that comes next: none of the keys before it
+// is played out first.
+struct LateBreakCase {
+    const char* name;
+    Nanos breakArrives;
+};
+
+class LateBreakKeyTest : public KeyReadTest, public ::testing::WithParamInterface<LateBreakCase> {};
+
+TEST_P(LateBreakKeyTest, CtrlCBehindOtherKeysEndsTheNextRead) {
+    const std::vector<std::function<void(Keyboard&)>> reads = {
+        [](Keyboard& k) { k.waitKey(); }, [](Keyboard& k) { k.pollKey(); }, [](Keyboard& k) { k.readLine(); },
+        [](Keyboard& k) { k.waitKeyFor(8); }};
+    for (std::size_t read = 0; read < reads.size(); ++read) {
+        SCOPED_TRACE("read " + std::to_string(read));
+        TestConsole fresh;
+        fresh.keys.type(std::string(2000, 'x') + "\r");
+        fresh.keys.key(3, GetParam().breakArrives);
+        if (GetParam().breakArrives > Nanos{0}) {
+            // The keys are taken in before the Ctrl-C is typed, then a tone holds the game.
+            EXPECT_EQ(fresh.console.keys.waitKey(), "x");
+            fresh.clock.advance(GetParam().breakArrives);
+        }
+        EXPECT_THROW(reads[read](fresh.console.keys), ProgramEnd);
+        EXPECT_FALSE(fresh.screen.cursorVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, LateBreakKeyTest,
+                         ::testing::Values(LateBreakCase{"TypedAhead", Nanos{0}}, LateBreakCase{"DuringATone", 3s}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// However long the game has waited for a key, the key ends the wait the moment
+// it arrives.
+TEST_F(KeyReadTest, AKeyAfterALongIdleEndsTheRestAtOnce) {
+    console.keys.type("k", 45s);
+    std::string key;
+    while (key.empty()) key = keyboard.pollKey();
+    EXPECT_EQ(key, "k");
+    EXPECT_EQ(console.clock.now(), Nanos(45s));
+
+    console.keys.type("w", 100s);
+    EXPECT_EQ(keyboard.waitKey(), "w");
+    EXPECT_EQ(console.clock.now(), Nanos(100s));
+}
+
+// A caller that draws between polls (the command menu draws its list after
+// its first poll) has each drawing on view after a short rest, not a long one.
+TEST_F(KeyReadTest, WhatIsDrawnBetweenPollsIsShownWithoutALongRest) {
+    console.keys.type("k", 50s);
+    console.screen.write("A");
+    EXPECT_EQ(keyboard.pollKey(), "");
+    console.screen.write("B");
+    EXPECT_EQ(keyboard.pollKey(), "");
+    EXPECT_LT(console.clock.now(), Nanos(1s));
+    EXPECT_EQ(rowCodes(console.display.lastFrame(), 1, 1, 2), "AB");
+}
+
 // ---- the data-field reading ----
 
 struct FieldCase {

@@ -67,6 +67,9 @@ constexpr char kHighAscii[] =
     "aBrpEsutOOOdoOeU"
     "=+><()/=o..Vn2# ";
 
+constexpr std::uint8_t kSmallSquareCode = 254;
+constexpr char32_t kSmallSquare = U'\u25AA';
+
 struct Reverse {
     char32_t character;
     std::uint8_t code;
@@ -99,7 +102,12 @@ std::string cp437ToUtf8(std::uint8_t code) {
     return {byte(0xE0 | (character >> 12)), byte(0x80 | ((character >> 6) & 0x3F)), byte(0x80 | (character & 0x3F))};
 }
 
+char32_t terminalGlyph(std::uint8_t code) {
+    return code == kSmallSquareCode ? kSmallSquare : cp437ToUnicode(code);
+}
+
 std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
+    if (character == kSmallSquare) return kSmallSquareCode;
     static const std::array<Reverse, 256> table = buildReverse();
     auto found = std::lower_bound(table.begin(), table.end(), character,
                                   [](const Reverse& entry, char32_t value) { return entry.character < value; });

@@ -15,7 +15,16 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // The same glyph in UTF-8.
 std::string cp437ToUtf8(std::uint8_t code);
 
-// The code whose glyph is `character`, when code page 437 has one.
+// The character a terminal is sent for a code, so that the glyph reads in the
+// fonts terminals use as the PC's does. It differs from cp437ToUnicode only
+// where those fonts draw the code page's own character unlike the PC: their
+// black square (254) fills nearly the whole cell, so a row of them runs into
+// one bar, while the small square keeps the dark space around each mark that
+// lets a player count them.
+char32_t terminalGlyph(std::uint8_t code);
+
+// The code whose glyph is `character`, when code page 437 has one. The
+// characters terminalGlyph sends read back as their codes too.
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 
 // Which of the four arms of a box-drawing glyph are there, for terminals that

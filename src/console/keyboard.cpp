@@ -13,11 +13,15 @@
 namespace lexibox {
 
 namespace {
-// How long a poll that finds nothing gives the processor away. A key ends the
-// rest at once, so it costs no response time, only wake-ups: at 20 ms the
-// waiting command menu uses a fraction of a percent of the processor.
-constexpr Nanos kPollRest = std::chrono::milliseconds(20);
-constexpr Nanos kWaitSlice = std::chrono::milliseconds(500);
+// How long a read that finds nothing gives the processor away before it
+// looks again. A key (or a resize, or a signal) ends the rest at once, so a
+// long rest costs no response time, and a game left waiting at the command
+// menu or for "any key" wakes the processor only every few seconds.
+constexpr Nanos kRest = std::chrono::seconds(10);
+// A poll's rest while its caller is still changing the screen between polls
+// (the command menu draws its list after its first poll): short, so what it
+// draws next is on view at once.
+constexpr Nanos kDrawingRest = std::chrono::milliseconds(20);
 
 // The line-entry field.
 constexpr std::size_t kLongestEntry = 255;
@@ -30,14 +34,22 @@ Keyboard::Keyboard(TextScreen& screen, Display& display, KeySource& source, Cloc
     : screen_(screen), display_(display), source_(source), clock_(clock), speaker_(speaker) {}
 
 bool Keyboard::fetch(Nanos timeout) {
-    if (buffer_.empty()) source_.collect(buffer_, timeout);
-    if (!buffer_.empty() && !buffer_.front().extended && buffer_.front().code == key::kBreak) endProgram();
+    // Every read takes in whatever has arrived, also behind keys still waiting,
+    // so a Ctrl-C typed after a long paste ends the program at once instead of
+    // after every key before it has been played out. Keys taken in earlier
+    // were looked at then.
+    std::size_t known = buffer_.size();
+    source_.collect(buffer_, buffer_.empty() ? timeout : Nanos{0});
+    if (std::any_of(buffer_.begin() + static_cast<std::ptrdiff_t>(known), buffer_.end(),
+                    [](const PcKey& pressed) { return !pressed.extended && pressed.code == key::kBreak; })) {
+        endProgram();
+    }
     return !buffer_.empty();
 }
 
 PcKey Keyboard::nextKey() {
     display_.present(screen_);
-    while (!fetch(kWaitSlice)) {
+    while (!fetch(kRest)) {
     }
     PcKey key = buffer_.front();
     buffer_.pop_front();
@@ -51,7 +63,9 @@ std::string Keyboard::waitKey() {
 
 std::string Keyboard::pollKey() {
     display_.present(screen_);
-    if (!fetch(Nanos{0}) && !fetch(kPollRest)) return {};
+    bool unchanged = screen_.shown() == lastPolled_;
+    if (!unchanged) lastPolled_ = screen_.shown();
+    if (!fetch(Nanos{0}) && !fetch(unchanged ? kRest : kDrawingRest)) return {};
     PcKey key = buffer_.front();
     buffer_.pop_front();
     if (key.extended) return std::string{'\0', static_cast<char>(key.code)};

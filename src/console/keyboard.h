@@ -4,11 +4,11 @@
 #include <string>
 
 #include "console/devices.h"
+#include "console/text_screen.h"
 
 namespace lexibox {
 
 class Speaker;
-class TextScreen;
 
 // The game's keyboard: one first-in first-out buffer of PC keys, single-key
 // reads, polling, a timed wait and the line-entry field. Ctrl-C is the break
@@ -38,6 +38,7 @@ private:
     Clock& clock_;
     Speaker& speaker_;
     std::deque<PcKey> buffer_;
+    Page lastPolled_{};  // the page on view at the last poll
 };
 
 // The data-field reading of an entered line: the field, or nothing when the

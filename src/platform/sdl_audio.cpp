@@ -1,5 +1,8 @@
 #include "platform/sdl_audio.h"
 
+#include "platform/pulse_audio.h"
+#include "platform/sample_position.h"
+
 #include <dlfcn.h>
 
 #include <SDL.h>
@@ -7,8 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <future>
 #include <thread>
 
 namespace lexibox {
@@ -16,10 +20,15 @@ namespace lexibox {
 namespace {
 
 constexpr int kRate = 48000;
+// How long the end of the program waits for the sound to close.
+constexpr auto kCloseWait = std::chrono::milliseconds(300);
 // 10 ms a buffer: short enough that a tone starts promptly, and a whole number
 // of milliseconds, which SDL's file-writing driver paces itself by.
 constexpr int kBufferSamples = 480;
-constexpr std::int16_t kAmplitude = 6000;
+// A run of tones starts this far ahead of what the device has been given, so
+// the game may fall this much behind between two tones of a run before the
+// next one's start is cut.
+constexpr std::int64_t kMarginSamples = kRate / 50;
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -72,28 +81,28 @@ bool haveVariable(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// Whether there can be a sound output for SDL to open: a driver named in
-// SDL_AUDIODRIVER (the tests' file-writing one among them), a sound server's
-// socket, or a sound card. Without any of these SDL finds nothing either, and
-// the game need not load it to learn so.
-bool soundOutputMayExist() {
-    if (haveVariable("SDL_AUDIODRIVER") || haveVariable("PULSE_SERVER")) return true;
-    std::error_code error;
-    for (const char* device : {"/dev/snd", "/dev/dsp", "/run/pulse/native"}) {
-        if (std::filesystem::exists(device, error)) return true;
-    }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
-        for (const char* socket : {"pulse/native", "pipewire-0"}) {
-            if (std::filesystem::exists(std::filesystem::path(runtime) / socket, error)) return true;
+// A sound device opened when the first tone is played, so that a game with
+// sound effects off never opens one.
+class OpenedOnFirstTone final : public AudioOut {
+public:
+    explicit OpenedOnFirstTone(Clock& clock) : clock_(clock) {}
+    void play(const ToneSegment& segment) override {
+        if (!tried_) {
+            tried_ = true;
+            device_ = SdlAudio::open(clock_);
         }
+        if (device_) device_->play(segment);
     }
-    return false;
-}
+
+private:
+    Clock& clock_;
+    bool tried_ = false;
+    std::unique_ptr<SdlAudio> device_;
+};
 
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Clock& clock) {
-    if (!soundOutputMayExist()) return nullptr;
     const SdlLibrary* library = sdl();
     if (library == nullptr) return nullptr;
     library->logSetOutputFunction(discardLog, nullptr);
@@ -130,17 +139,7 @@ SdlAudio::~SdlAudio() {
     }
 }
 
-std::int64_t SdlAudio::toSamples(Nanos time) const {
-    // Rounded to the nearest sample, half away from zero, in whole numbers so
-    // that equal times give equal samples wherever they come from. Whole
-    // seconds and the nanoseconds left over are scaled apart, so no product
-    // needs more than 64 bits.
-    constexpr std::int64_t kBillion = 1'000'000'000;
-    const std::int64_t seconds = time.count() / kBillion;
-    const std::int64_t rest = (time.count() % kBillion) * rate_;
-    const std::int64_t restSamples = rest >= 0 ? (rest + kBillion / 2) / kBillion : -((-rest + kBillion / 2) / kBillion);
-    return seconds * rate_ + restSamples;
-}
+std::int64_t SdlAudio::toSamples(Nanos time) const { return sampleAt(time, rate_); }
 
 void SdlAudio::play(const ToneSegment& segment) {
     if (segment.end <= segment.start) return;
@@ -152,7 +151,7 @@ void SdlAudio::play(const ToneSegment& segment) {
     // Within a run of abutting tones the tie holds, so they stay gapless.
     if (!anchored_ || (idle && segment.start != lastEndTime_)) {
         originTime_ = std::min(now, segment.start);
-        originSample_ = generated_;
+        originSample_ = generated_ + kMarginSamples;
         anchored_ = true;
     }
     std::int64_t start = originSample_ + toSamples(segment.start - originTime_);
@@ -178,12 +177,10 @@ void SdlAudio::fill(std::int16_t* samples, int count) {
         if (segment.start >= last) break;
         std::int64_t from = std::max(first, segment.start);
         std::int64_t to = std::min(last, segment.end);
-        double halfPeriodsPerSample = 2.0 * segment.frequency / rate_;
-        for (std::int64_t position = from; position < to; ++position) {
-            // Each tone starts at the top of its wave.
-            auto halfPeriod = static_cast<std::int64_t>(std::floor(static_cast<double>(position - segment.start) * halfPeriodsPerSample));
-            samples[position - first] = (halfPeriod % 2 == 0) ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-        }
+        // A tone that follows another without a gap carries on its wave.
+        if (from == segment.start && segment.start != waveEnd_) wave_.restart();
+        wave_.fill(samples + (from - first), to - from, segment.frequency, rate_);
+        waveEnd_ = to;
         if (segment.end > last) break;
         queue_.pop_front();
     }
@@ -200,9 +197,31 @@ void SdlAudio::waitUntilPlayed() {
     }
 }
 
+// A driver named in SDL_AUDIODRIVER (the tests' file-writing one among them)
+// is the player's choice and goes through SDL; otherwise the tones go to the
+// sound server, as every other program's do.
 std::unique_ptr<AudioOut> openAudio(Clock& clock) {
-    if (auto audio = SdlAudio::open(clock)) return audio;
-    return std::make_unique<SilentAudio>();
+    if (haveVariable("SDL_AUDIODRIVER")) return std::make_unique<OpenedOnFirstTone>(clock);
+    return std::make_unique<PulseAudio>(clock);
+}
+
+void closeAudio(std::unique_ptr<AudioOut> audio, int exitStatus) {
+    if (!audio) return;
+    std::promise<void> closed;
+    std::future<void> done = closed.get_future();
+    std::thread closer([&closed, audio = std::move(audio)]() mutable {
+        audio.reset();
+        closed.set_value();
+    });
+    if (done.wait_for(kCloseWait) == std::future_status::ready) {
+        closer.join();
+        return;
+    }
+    // The device is held by a server that does not answer. Nothing is left
+    // to save and the terminal is already given back, so the program ends
+    // here rather than wait on it.
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
 }
 
 }  // namespace lexibox

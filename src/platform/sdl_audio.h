@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "console/devices.h"
+#include "platform/square_wave.h"
 
 namespace lexibox {
 
@@ -57,9 +58,16 @@ private:
     std::int64_t originSample_ = 0;
     Nanos lastEndTime_{-1};
     std::int64_t lastEndSample_ = 0;
+    SquareWave wave_;
+    std::int64_t waveEnd_ = -1;
 };
 
-// The sound device when there is one, silence otherwise.
+// Where the game's tones go: nothing is opened or loaded until the first tone,
+// and a missing device or server leaves the game silent with its timing kept.
 std::unique_ptr<AudioOut> openAudio(Clock& clock);
+
+// Closes the sound, waiting for it a moment at most; should the device still
+// not let go, the program ends there with `exitStatus`.
+void closeAudio(std::unique_ptr<AudioOut> audio, int exitStatus);
 
 }  // namespace lexibox

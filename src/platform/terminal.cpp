@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,11 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "console/program_end.h"
 #include "console/text_screen.h"
 #include "console/cp437.h"
+#include "platform/cell_writer.h"
 #include "platform/diagnostics_log.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it
@@ -30,8 +38,14 @@ namespace {
 
 constexpr int kBreakCode = 3;      // Ctrl-C, which the keyboard turns into the end of the program
 constexpr int kSuspendCode = 26;   // Ctrl-Z
+constexpr int kEscapeCode = 27;
 constexpr int kEscapeDelayMs = 25;
+// The longest the game rests in one wait for input. A key, a resize, a
+// hang-up or a signal ends the rest at once, so this only bounds how long a
+// wait runs before its caller looks again.
+constexpr int kLongestRestMs = 60'000;
 constexpr int kMinimumRows = kRows - 1;  // row 25 only ever holds background
+constexpr std::uint8_t kFullBlock = 219;
 
 // Palette entries of the standard 256-colour table nearest to the PC colours.
 // The cube and grey ramp are the same on every terminal, unlike entries 0-15,
@@ -60,7 +74,38 @@ volatile sig_atomic_t cursorStyled = 0;
 volatile sig_atomic_t stopRequested = 0;
 volatile sig_atomic_t continued = 0;
 
-constexpr std::array<int, 8> kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal whose default action ends the program (the real-time ones are
+// added when the handlers go in, as their numbers are only known at run time).
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,
+                                 SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT,
+                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+
+// Signals that only ask the game to do something (redraw at a new size,
+// suspend, redraw after a suspension). They stay blocked except while the
+// game rests in a wait, which they then end, so none can slip in between the
+// last look and the rest and go unnoticed for the whole rest.
+constexpr int kWaitSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+// True when the terminal has hung up or closed. Only plain system calls, as a
+// signal handler uses it too.
+bool terminalHungUp() {
+    pollfd ends[2] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}};
+    if (::poll(ends, 2, 0) <= 0) return false;
+    for (const pollfd& end : ends) {
+        if (end.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    }
+    return false;
+}
+
+// True when the terminal will give no more keys: hung up, or at the end of its
+// input (readable, yet with nothing to read).
+bool inputEnded() {
+    if (terminalHungUp()) return true;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0 || !(input.revents & POLLIN)) return false;
+    int waiting = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
+}
 
 void writeAll(int descriptor, const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -74,6 +119,9 @@ void writeAll(int descriptor, const char* bytes, std::size_t length) {
 void giveBackFromHandler() {
     if (!terminalOwned) return;
     terminalOwned = 0;
+    // A terminal that has hung up gets nothing written to it; the signal is
+    // most likely the hang-up itself.
+    if (terminalHungUp()) return;
     if (cursorStyled) writeAll(STDOUT_FILENO, restore.cursorReset, restore.cursorResetLength);
     writeAll(STDOUT_FILENO, restore.reset, restore.resetLength);
     if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &restore.modes);
@@ -176,7 +224,48 @@ constexpr std::pair<const char*, int> kExtraSequences[] = {
     {"\x1b[[E", KEY_F(5)},
 };
 
+// Alt with a key of the main block gives the PC's scan code of that key, the
+// same with Shift held or not: the rows of a US keyboard with the code of
+// their first key.
+struct AltRow {
+    std::string_view plain;
+    std::string_view shifted;
+    int firstScanCode;
+};
+constexpr AltRow kAltRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 120},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
+};
+
+// The scan code of Alt with the key that sends `character`, or Unknown.
+int altScanCodeOf(wint_t character) {
+    switch (character) {
+        case 8: case 127: return 14;  // Backspace
+        case 9: return 165;           // Tab
+        case 10: case 13: return 28;  // Enter
+        case kEscapeCode: return 1;
+        default: break;
+    }
+    if (character < 32 || character >= 127) return scan::Unknown;
+    for (const AltRow& row : kAltRows) {
+        for (std::string_view keys : {row.plain, row.shifted}) {
+            std::size_t at = keys.find(static_cast<char>(character));
+            if (at != std::string_view::npos) return row.firstScanCode + static_cast<int>(at);
+        }
+    }
+    return scan::Unknown;
+}
+
 }  // namespace
+
+void holdTerminalSignals() {
+    sigset_t waitSignals;
+    sigemptyset(&waitSignals);
+    for (int number : kWaitSignals) sigaddset(&waitSignals, number);
+    pthread_sigmask(SIG_BLOCK, &waitSignals, nullptr);
+}
 
 class Terminal::Impl {
 public:
@@ -189,25 +278,36 @@ public:
     void giveBack();
 
 private:
+    // What the terminal is sent for one cell: the code whose glyph is drawn,
+    // with its attributes and colour pair.
     struct Look {
+        std::uint8_t code = 32;
         attr_t attributes = A_NORMAL;
         short pair = 0;
-        bool blank = false;
     };
 
+    static void checkTerminalType();
     void installSignalHandlers();
     void restoreSignalHandlers();
     void chooseColours();
     void prepareGlyphs();
     void prepareRestore();
     Look lookOf(const Cell& cell) const;
+    Face faceOf(const Cell& cell) const;
+    std::vector<Face> windowFaces(const Page& page) const;
+    void prepareCellWriter();
+    void leaveCellWriter();
     void putCell(int y, int x, const Cell& cell);
     chtype fallbackGlyph(std::uint8_t code) const;
-    void placeCursor(const CursorState& cursor);
+    void placeCursor(const CursorState& cursor, bool moveCurses);
     bool ensureRoom();
     void showTooSmall();
     bool breakPending() const;
     bool readEvent(int milliseconds);
+    int nextEvent(wint_t& character);
+    bool restForInput(int milliseconds);
+    [[noreturn]] void loseTerminal();
+    void takeEscape();
     void takeCharacter(wint_t character);
     void takeKeyCode(int keyCode);
     void serviceSignals();
@@ -220,11 +320,22 @@ private:
     bool unicode_ = false;
     ColourMode colourMode_ = ColourMode::Mono;
     std::array<bool, 256> drawable_{};
+    // Which PC colours the terminal can show as a background, so that a full
+    // block in that colour can go out as a blank on it.
+    std::array<bool, 16> solidColour_{};
+    // The colours of each pair, as the terminal numbers them.
+    std::array<std::pair<short, short>, 257> pairColours_{};
+
+    // Between whole-screen updates by curses, the changed cells go to the
+    // terminal through the cell writer, where the terminal allows it.
+    CellWriter writer_;
+    bool ownWriter_ = false;
+    std::string normalColours_;
     std::string cursorStyle_;  // terminfo Ss, when the terminal has it
     int cursorShape_ = -1;
     int wantedShape_ = -1;
     int visibility_ = -1;
-    int inputWait_ = -2;
+    bool lost_ = false;
 
     Page last_{};
     bool redrawAll_ = true;
@@ -237,15 +348,18 @@ private:
     int shownRows_ = kRows;
 
     std::deque<PcKey> pending_;
-    std::array<struct sigaction, kFatalSignals.size()> previousFatal_{};
+    std::vector<std::pair<int, struct sigaction>> previousFatal_;
     struct sigaction previousStop_ {};
     struct sigaction previousContinue_ {};
+    sigset_t previousMask_{};
+    sigset_t restMask_{};  // the mask while resting: the wait signals let through
 };
 
 Terminal::Impl::Impl() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         throw TerminalUnavailable("standard input and output must be a terminal");
     }
+    checkTerminalType();
     std::setlocale(LC_CTYPE, "");
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
@@ -282,6 +396,8 @@ Terminal::Impl::Impl() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(kEscapeDelayMs);
+    // Curses only ever looks for input; the game rests in restForInput.
+    wtimeout(stdscr, 0);
     // Curses would otherwise cut a refresh short whenever a key is waiting, and
     // keys typed ahead must never leave a half-drawn screen.
     typeahead(-1);
@@ -296,12 +412,43 @@ Terminal::Impl::Impl() {
     terminalOwned = 1;
 }
 
+void Terminal::Impl::checkTerminalType() {
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') throw TerminalUnavailable("TERM is not set, so the terminal type is unknown");
+    // The type is echoed with its control characters masked, so it cannot
+    // send the terminal a sequence of its own.
+    std::string shown = type;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    int error = 0;
+    if (setupterm(type, STDOUT_FILENO, &error) != OK) {
+        throw TerminalUnavailable("the terminal type \"" + shown + "\" is not known to terminfo");
+    }
+    char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+    bool placesCursor = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    bool paper = tigetflag(const_cast<char*>("hc")) > 0 || tigetflag(const_cast<char*>("gn")) > 0;
+    del_curterm(cur_term);
+    if (!placesCursor || paper) {
+        throw TerminalUnavailable("the terminal type \"" + shown +
+                                  "\" cannot place the cursor, which the game needs");
+    }
+}
+
 void Terminal::Impl::installSignalHandlers() {
     struct sigaction fatal {};
     fatal.sa_handler = onFatalSignal;
     sigemptyset(&fatal.sa_mask);
     fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &fatal, &previousFatal_[i]);
+    std::vector<int> signals(std::begin(kFatalSignals), std::end(kFatalSignals));
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signals.push_back(number);
+    for (int number : signals) {
+        struct sigaction previous {};
+        if (sigaction(number, nullptr, &previous) != 0) continue;
+        // A signal the program was started with ignored (nohup, a shell's
+        // trap) stays ignored, as whoever started it asked.
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+        if (sigaction(number, &fatal, nullptr) == 0) previousFatal_.emplace_back(number, previous);
+    }
 
     struct sigaction flag {};
     sigemptyset(&flag.sa_mask);
@@ -310,12 +457,19 @@ void Terminal::Impl::installSignalHandlers() {
     sigaction(SIGTSTP, &flag, &previousStop_);
     flag.sa_handler = onContinueSignal;
     sigaction(SIGCONT, &flag, &previousContinue_);
+
+    pthread_sigmask(SIG_SETMASK, nullptr, &previousMask_);
+    holdTerminalSignals();
+    restMask_ = previousMask_;
+    for (int number : kWaitSignals) sigdelset(&restMask_, number);
 }
 
 void Terminal::Impl::restoreSignalHandlers() {
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &previousFatal_[i], nullptr);
+    for (const auto& [number, previous] : previousFatal_) sigaction(number, &previous, nullptr);
+    previousFatal_.clear();
     sigaction(SIGTSTP, &previousStop_, nullptr);
     sigaction(SIGCONT, &previousContinue_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 void Terminal::Impl::chooseColours() {
@@ -339,21 +493,32 @@ void Terminal::Impl::chooseColours() {
         for (int background = 0; background < 8; ++background) {
             for (int foreground = 0; foreground < 8; ++foreground) {
                 int pair = foreground + 8 * background;
-                if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[static_cast<std::size_t>(foreground)], kAnsi[static_cast<std::size_t>(background)]);
+                const short ink = kAnsi[static_cast<std::size_t>(foreground)];
+                const short paper = kAnsi[static_cast<std::size_t>(background)];
+                if (pair != 0) init_pair(static_cast<short>(pair), ink, paper);
+                pairColours_[static_cast<std::size_t>(pair)] = {ink, paper};
             }
+            solidColour_[static_cast<std::size_t>(background)] = true;
         }
         return;
     }
-    for (int background = 0; background < 8; ++background) {
+    // Dark colours are backgrounds everywhere. The bright ones are too in the
+    // 256-colour table, given room for their pairs; 16-colour terminals differ
+    // in what a bright background does, so they keep the block glyph there.
+    int backgrounds = colourMode_ == ColourMode::Full && COLOR_PAIRS > 256 ? 16 : 8;
+    for (int background = 0; background < backgrounds; ++background) {
+        solidColour_[static_cast<std::size_t>(background)] = true;
         for (int foreground = 0; foreground < 16; ++foreground) {
             init_pair(static_cast<short>(1 + foreground + 16 * background), index(foreground), index(background));
+            pairColours_[static_cast<std::size_t>(1 + foreground + 16 * background)] = {index(foreground),
+                                                                                        index(background)};
         }
     }
 }
 
 void Terminal::Impl::prepareGlyphs() {
     for (int code = 0; code < 256; ++code) {
-        wchar_t glyph = static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+        wchar_t glyph = static_cast<wchar_t>(terminalGlyph(static_cast<std::uint8_t>(code)));
         bool printable = wcwidth(glyph) == 1;
         if (printable && !unicode_) {
             // In a single-byte locale, only glyphs the locale can encode.
@@ -378,6 +543,15 @@ Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
     int foreground = cell.foreground();
     int background = cell.background();
     Look look;
+    look.code = cell.code;
+    // A full block that does not blink looks the same as a blank on the
+    // block's colour. The blank leaves no seam between rows in fonts whose
+    // block glyph falls short of the cell's height, and costs one byte
+    // instead of three.
+    if (cell.code == kFullBlock && !cell.blink() && solidColour_[static_cast<std::size_t>(foreground)]) {
+        look.code = 32;
+        background = foreground;
+    }
     if (cell.blink()) look.attributes |= A_BLINK;
     switch (colourMode_) {
         case ColourMode::Full:
@@ -390,16 +564,64 @@ Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
             if (look.pair == 0) {
                 // Black on black, or dark grey on black shown in light grey.
                 look.pair = 7;
-                look.blank = foreground == 0;
+                if (foreground == 0) look.code = 32;
             }
             break;
         case ColourMode::Mono:
             if (foreground >= 8) look.attributes |= A_BOLD;
             if (background != 0) look.attributes |= A_REVERSE;
-            look.blank = (foreground & 7) == background && foreground < 8;
+            if ((foreground & 7) == background && foreground < 8) look.code = 32;
             break;
     }
     return look;
+}
+
+Face Terminal::Impl::faceOf(const Cell& cell) const {
+    Look look = lookOf(cell);
+    Face face;
+    face.glyph = look.code == 0 ? U' ' : terminalGlyph(look.code);
+    auto [foreground, background] = pairColours_[static_cast<std::size_t>(look.pair)];
+    face.background = background;
+    if (face.glyph != U' ') {
+        face.foreground = foreground;
+        face.blink = (look.attributes & A_BLINK) != 0;
+        face.bold = (look.attributes & A_BOLD) != 0;
+    }
+    return face;
+}
+
+std::vector<Face> Terminal::Impl::windowFaces(const Page& page) const {
+    // The margins of a larger window are PC black.
+    std::vector<Face> faces(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), faceOf(Cell{32, 0x07}));
+    for (int row = 0; row < shownRows_; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            std::size_t window = static_cast<std::size_t>((originRow_ + row) * COLS + originColumn_ + column);
+            faces[window] = faceOf(page[static_cast<std::size_t>(row * kColumns + column)]);
+        }
+    }
+    return faces;
+}
+
+void Terminal::Impl::prepareCellWriter() {
+    // Colours, and every glyph as a character of its own: otherwise the
+    // alternate character set and attributes curses knows best are needed.
+    ownWriter_ = (colourMode_ == ColourMode::Full || colourMode_ == ColourMode::Sixteen ||
+                  colourMode_ == ColourMode::Eight) &&
+                 unicode_ && std::all_of(drawable_.begin(), drawable_.end(), [](bool drawable) { return drawable; }) &&
+                 writer_.prepare(LINES, COLS);
+    if (!ownWriter_) return;
+    // What curses leaves in force after an update: the normal look in pair 0.
+    short foreground = -1, background = -1;
+    pair_content(0, &foreground, &background);
+    normalColours_ = capability("op");
+    if (foreground >= 0) normalColours_ += tiparm(capability("setaf").c_str(), foreground);
+    if (background >= 0) normalColours_ += tiparm(capability("setab").c_str(), background);
+}
+
+void Terminal::Impl::leaveCellWriter() {
+    if (!ownWriter_ || !writer_.dirty()) return;
+    std::string back = writer_.handBack(getcury(curscr), getcurx(curscr), normalColours_);
+    writeAll(STDOUT_FILENO, back.data(), back.size());
 }
 
 chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
@@ -441,9 +663,9 @@ chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
 
 void Terminal::Impl::putCell(int y, int x, const Cell& cell) {
     Look look = lookOf(cell);
-    std::uint8_t code = look.blank ? 32 : cell.code;
+    std::uint8_t code = look.code;
     if (drawable_[code]) {
-        wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(code)), L'\0'};
+        wchar_t text[2] = {static_cast<wchar_t>(terminalGlyph(code)), L'\0'};
         cchar_t glyph;
         setcchar(&glyph, text, look.attributes, look.pair, nullptr);
         mvwadd_wch(stdscr, y, x, &glyph);
@@ -459,7 +681,7 @@ void Terminal::Impl::resetCursorStyle() {
     wantedShape_ = -1;
 }
 
-void Terminal::Impl::placeCursor(const CursorState& cursor) {
+void Terminal::Impl::placeCursor(const CursorState& cursor, bool moveCurses) {
     bool onView = cursor.visible && cursor.row <= shownRows_;
     int wanted = 0;
     if (onView) {
@@ -471,7 +693,7 @@ void Terminal::Impl::placeCursor(const CursorState& cursor) {
         } else {
             wanted = cursor.insert ? 2 : 1;
         }
-        wmove(stdscr, originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1);
+        if (moveCurses) wmove(stdscr, originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1);
     }
     if (wanted != visibility_ && visibility_ != -1) {
         int previous = curs_set(wanted);
@@ -485,17 +707,47 @@ bool Terminal::Impl::breakPending() const {
                        [](const PcKey& key) { return !key.extended && key.code == kBreakCode; });
 }
 
+// The words of `text` in lines of at most `width` characters; a word longer
+// than a whole line is cut.
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+    std::vector<std::string> wrapped;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(width)) {
+            wrapped.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) wrapped.push_back(line);
+    for (std::string& each : wrapped) each.resize(std::min(each.size(), static_cast<std::size_t>(std::max(width, 1))));
+    return wrapped;
+}
+
 void Terminal::Impl::showTooSmall() {
+    leaveCellWriter();
+    if (ownWriter_) writer_.forget();
     wbkgdset(stdscr, ' ');
     werase(stdscr);
-    std::string notice[] = {
-        "LEXIBOX needs a window of 80 columns by 24 rows.",
-        "This one is " + std::to_string(COLS) + " by " + std::to_string(LINES) + ": please enlarge it.",
-    };
-    int top = std::max(0, LINES / 2 - 1);
-    for (int i = 0; i < 2; ++i) {
-        int width = static_cast<int>(notice[i].size());
-        mvwaddnstr(stdscr, top + i, std::max(0, (COLS - width) / 2), notice[i].c_str(), COLS);
+    // Wrapped to the window, so the size it needs shows however narrow it is;
+    // the last column stays free, as a margin.
+    int width = std::max(COLS - 1, 1);
+    std::vector<std::string> notice = wrapWords("LEXIBOX needs a window of 80 columns by 24 rows.", width);
+    for (std::string& line : wrapWords("This one is " + std::to_string(COLS) + " by " + std::to_string(LINES) +
+                                           ": please enlarge it.",
+                                       width)) {
+        notice.push_back(std::move(line));
+    }
+    int count = std::min(static_cast<int>(notice.size()), LINES);
+    int top = std::max(0, (LINES - count) / 2);
+    for (int i = 0; i < count; ++i) {
+        const std::string& line = notice[static_cast<std::size_t>(i)];
+        mvwaddnstr(stdscr, top + i, std::max(0, (COLS - static_cast<int>(line.size())) / 2), line.c_str(), width);
     }
     if (visibility_ != -1) {
         curs_set(0);
@@ -512,9 +764,10 @@ bool Terminal::Impl::ensureRoom() {
             showTooSmall();
             tooSmall_ = true;
         }
-        // Ctrl-C still ends the game from a window too small to play in.
+        // Ctrl-C still ends the game from a window too small to play in: the
+        // keyboard finds it at its next read, wherever it is among the keys.
         if (breakPending()) return false;
-        readEvent(200);
+        readEvent(kLongestRestMs);
         serviceSignals();
     }
     if (tooSmall_) {
@@ -526,6 +779,7 @@ bool Terminal::Impl::ensureRoom() {
 
 void Terminal::Impl::present(const TextScreen& screen) {
     if (!active_) return;
+    if (terminalHungUp()) loseTerminal();
     lastScreen_ = &screen;
     serviceSignals();
     CursorState cursor{screen.cursorVisible(), screen.cursorInsertShape(), screen.cursorRow(), screen.cursorRawColumn()};
@@ -535,27 +789,41 @@ void Terminal::Impl::present(const TextScreen& screen) {
     shownRows_ = LINES >= kRows ? kRows : kMinimumRows;
     originRow_ = (LINES - shownRows_) / 2;
     originColumn_ = (COLS - kColumns) / 2;
-    bool all = redrawAll_;
-    if (all) {
-        // The margins of a larger window are PC black too.
-        wbkgdset(stdscr, ' ' | COLOR_PAIR(lookOf(Cell{32, 0x07}).pair));
-        werase(stdscr);
-        clearok(curscr, TRUE);
-    }
+    bool all = redrawAll_ || (ownWriter_ && !writer_.holdsScreen());
     const Page& page = screen.shown();
-    for (int row = 0; row < shownRows_; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            std::size_t index = static_cast<std::size_t>(row * kColumns + column);
-            const Cell& cell = page[index];
-            if (all || !(cell == last_[index])) {
-                putCell(originRow_ + row, originColumn_ + column, cell);
-                last_[index] = cell;
+    if (!all && ownWriter_) {
+        std::optional<std::pair<int, int>> place;
+        if (cursor.visible && cursor.row <= shownRows_) {
+            place = {originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1};
+        }
+        std::string bytes = writer_.frame(windowFaces(page), place);
+        writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        last_ = page;
+        placeCursor(cursor, false);
+    } else {
+        if (all) {
+            leaveCellWriter();
+            prepareCellWriter();
+            // The margins of a larger window are PC black too.
+            wbkgdset(stdscr, ' ' | COLOR_PAIR(lookOf(Cell{32, 0x07}).pair));
+            werase(stdscr);
+            clearok(curscr, TRUE);
+        }
+        for (int row = 0; row < shownRows_; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                std::size_t index = static_cast<std::size_t>(row * kColumns + column);
+                const Cell& cell = page[index];
+                if (all || !(cell == last_[index])) {
+                    putCell(originRow_ + row, originColumn_ + column, cell);
+                    last_[index] = cell;
+                }
             }
         }
+        placeCursor(cursor, true);
+        wnoutrefresh(stdscr);
+        doupdate();
+        if (ownWriter_) writer_.shownByCurses(windowFaces(page));
     }
-    placeCursor(cursor);
-    wnoutrefresh(stdscr);
-    doupdate();
     // Curses has no notion of cursor shapes; the style goes straight to the
     // terminal once curses has written out everything before it.
     if (wantedShape_ != cursorShape_ && wantedShape_ > 0) {
@@ -585,8 +853,14 @@ void Terminal::Impl::takeCharacter(wint_t character) {
     } else if (character > 0 && character < 128) {
         code = static_cast<int>(character);
     } else if (character >= 128) {
+        // Only the code page's own letters and signs are characters here; the
+        // pictures of the control codes (a typed heart) would be taken as
+        // Ctrl-C and the like.
         auto pc = unicodeToCp437(static_cast<char32_t>(character));
-        if (!pc || *pc < 128) return;  // only the code page's own letters and signs
+        if (!pc || *pc < 128) {
+            pending_.push_back(PcKey{scan::Unknown, true});
+            return;
+        }
         code = *pc;
     }
     if (code != 0) pending_.push_back(PcKey{code, false});
@@ -607,24 +881,91 @@ void Terminal::Impl::takeKeyCode(int keyCode) {
     if (int scanCode = scanCodeOf(keyCode); scanCode != 0) pending_.push_back(PcKey{scanCode, true});
 }
 
-bool Terminal::Impl::readEvent(int milliseconds) {
-    if (milliseconds != inputWait_) {
-        wtimeout(stdscr, milliseconds);
-        inputWait_ = milliseconds;
+// Esc and another key in the same instant are one Alt chord, which the
+// terminal sends as the two together; an Esc with nothing right behind it is
+// the Esc key.
+void Terminal::Impl::takeEscape() {
+    wint_t next = 0;
+    int kind = nextEvent(next);
+    if (kind == ERR) {
+        pending_.push_back(PcKey{kEscapeCode, false});
+        return;
     }
-    wint_t character = 0;
+    if (kind == KEY_CODE_YES) {
+        switch (next) {
+            case KEY_RESIZE:
+                pending_.push_back(PcKey{kEscapeCode, false});
+                takeKeyCode(KEY_RESIZE);
+                return;
+            case KEY_BACKSPACE: pending_.push_back(PcKey{14, true}); return;
+            case KEY_ENTER: pending_.push_back(PcKey{28, true}); return;
+            default:
+                // Alt with a function or cursor key counts as that key, as it
+                // does when the terminal sends the modifier in the sequence.
+                takeKeyCode(static_cast<int>(next));
+                return;
+        }
+    }
+    if (next == kBreakCode || next == kSuspendCode) {
+        // Ctrl-C and Ctrl-Z keep their meaning whatever came before them.
+        pending_.push_back(PcKey{kEscapeCode, false});
+        takeCharacter(next);
+        return;
+    }
+    pending_.push_back(PcKey{altScanCodeOf(next), true});
+}
+
+// One event from curses, which never waits here. A terminal that has gone
+// ends the program.
+int Terminal::Impl::nextEvent(wint_t& character) {
+    errno = 0;
     int kind = wget_wch(stdscr, &character);
-    if (kind == ERR) return false;
+    if (kind == ERR && (errno == EIO || inputEnded())) loseTerminal();
+    return kind;
+}
+
+// Rests until input arrives, the terminal hangs up, a signal comes or the
+// time is up; false only when the time is up.
+bool Terminal::Impl::restForInput(int milliseconds) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+    return ppoll(&input, 1, &limit, &restMask_) != 0;
+}
+
+bool Terminal::Impl::readEvent(int milliseconds) {
+    wint_t character = 0;
+    int kind = nextEvent(character);
+    if (kind == ERR) {
+        if (milliseconds <= 0 || !restForInput(milliseconds)) return false;
+        kind = nextEvent(character);
+        if (kind == ERR) return false;
+    }
     if (kind == KEY_CODE_YES) {
         takeKeyCode(static_cast<int>(character));
+    } else if (character == kEscapeCode) {
+        takeEscape();
     } else {
         takeCharacter(character);
     }
     return true;
 }
 
+void Terminal::Impl::loseTerminal() {
+    // Nothing more may reach a terminal that has gone, not even the give-back:
+    // from here on curses writes to nowhere, and so would a signal handler.
+    lost_ = true;
+    terminalOwned = 0;
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) {
+        dup2(nowhere, STDOUT_FILENO);
+        close(nowhere);
+    }
+    endProgram();
+}
+
 void Terminal::Impl::suspend() {
     resetCursorStyle();
+    leaveCellWriter();
     endwin();
     terminalOwned = 0;
     struct sigaction standard {};
@@ -632,9 +973,14 @@ void Terminal::Impl::suspend() {
     sigemptyset(&standard.sa_mask);
     struct sigaction ours {};
     sigaction(SIGTSTP, &standard, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
     // Stops here until the shell continues the game. Without job control (an
     // orphaned process group) the signal is dropped and the game goes on.
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
     terminalOwned = 1;
     continued = 0;
@@ -642,6 +988,15 @@ void Terminal::Impl::suspend() {
 }
 
 void Terminal::Impl::serviceSignals() {
+    // A wait signal that came while the game was busy (a resize during a
+    // tone) is let in now rather than at the next rest.
+    sigset_t waiting;
+    if (sigpending(&waiting) == 0 && std::any_of(std::begin(kWaitSignals), std::end(kWaitSignals),
+                                                 [&](int number) { return sigismember(&waiting, number) == 1; })) {
+        sigset_t busy;
+        pthread_sigmask(SIG_SETMASK, &restMask_, &busy);
+        pthread_sigmask(SIG_SETMASK, &busy, nullptr);
+    }
     if (stopRequested) {
         stopRequested = 0;
         suspend();
@@ -665,7 +1020,7 @@ void Terminal::Impl::collect(std::deque<PcKey>& buffer, Nanos wait) {
     }
     if (pending_.empty() && wait > Nanos{0}) {
         auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-        int limit = static_cast<int>(std::min<long long>(milliseconds, 60'000));
+        int limit = static_cast<int>(std::min<long long>(milliseconds, kLongestRestMs));
         if (readEvent(limit)) {
             while (readEvent(0)) {
             }
@@ -683,14 +1038,17 @@ void Terminal::Impl::giveBack() {
     if (!active_) return;
     active_ = false;
     resetCursorStyle();
+    leaveCellWriter();
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
     terminalOwned = 0;
     restoreSignalHandlers();
-    if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &restore.modes);
+    // A terminal that has gone gets neither its modes back nor anything on
+    // standard error.
+    if (restore.haveModes && !lost_) tcsetattr(STDIN_FILENO, TCSADRAIN, &restore.modes);
     if (restore.savedError >= 0) {
-        dup2(restore.savedError, STDERR_FILENO);
+        if (!lost_) dup2(restore.savedError, STDERR_FILENO);
         close(restore.savedError);
         restore.savedError = -1;
     }

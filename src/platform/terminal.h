@@ -14,6 +14,13 @@ struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Holds back, in the calling thread and every thread it starts from then on,
+// the signals the terminal takes only while it rests in a wait (a resize, a
+// suspension and its end), so that they always end that rest instead of
+// landing in another thread. Call it before anything starts a thread, such as
+// the sound; the terminal calls it itself as well.
+void holdTerminalSignals();
+
 // The real console: the page on view carried to the terminal through ncursesw,
 // and the terminal's keys decoded into PC keys. While it exists the program owns
 // the terminal (raw keys, hidden cursor, its own colours, library chatter on

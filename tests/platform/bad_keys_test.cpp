@@ -103,51 +103,75 @@ TEST(Paste, IntoTheWordGuessStartsOverAndTheGuessGoesOn) {
     EXPECT_TRUE(game.exitedCleanly());
 }
 
-TEST(ForeignCharacters, ThoseTheCodePageLacksAreDroppedWhereverTheyAreTyped) {
+TEST(ForeignCharacters, ThoseTheCodePageLacksAreRefusedLikeOtherUnknownKeys) {
     const std::string emoji = "\xF0\x9F\x98\x80", cjk = "\xE4\xB8\xAD", eAcute = "\xC3\xA9";
     RunningGame game;
-    // At the title neither counts as a key: the N after them skips the help.
-    ASSERT_TRUE(game.answerTitle(emoji + cjk + "n"));
+    // At the title it is "not N", as any other key is: the help follows.
+    ASSERT_TRUE(game.answerTitle(emoji));
+    ASSERT_TRUE(game.readHelp()) << game.terminal.screenText();
     ASSERT_TRUE(game.waitForText("How many rounds (1-25)? : ")) << game.terminal.screenText();
-    EXPECT_FALSE(game.terminal.contains("INSTRUCTIONS"));
+    // The line entry beeps at each and leaves no gap, while a letter the code page has is kept.
+    int bells = game.terminal.bells();
     game.terminal.send(emoji + "1" + cjk + "\r");
     ASSERT_TRUE(game.waitForText("Sound Effects on (Y/n)? :"));
-    game.terminal.send(cjk + "n");
-    ASSERT_TRUE(game.waitForTextAt(8, 31, "No")) << game.terminal.screenText();
-    // In a name they leave no gap, while a letter the code page has is kept.
+    game.terminal.send("n");
     ASSERT_TRUE(game.waitForText("Player #1 Name...: "));
     game.terminal.send("A" + emoji + "n" + cjk + "n\r");
     ASSERT_TRUE(game.waitForText("Player #2 Name...: "));
     game.terminal.send("Ren" + eAcute + "e" + emoji + "\r");
     ASSERT_TRUE(game.waitForText(" Press 'Q' to Re-Enter"));
-    game.terminal.send(emoji + "x");
+    EXPECT_EQ(game.terminal.bells(), bells + 5);
+    game.terminal.send("x");
     ASSERT_TRUE(game.waitForMenu(1)) << game.terminal.screenText();
     EXPECT_TRUE(game.showsName(1, "Ann"));
     EXPECT_TRUE(game.shows(place::nameRow(2), place::kNameColumn, "Ren"));
     EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 3).character, U'\u00E9');
     EXPECT_TRUE(game.shows(place::nameRow(2), place::kNameColumn + 4, "e"));
-    EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 5).code, 219);
+    EXPECT_EQ(game.terminal.cell(place::nameRow(2), place::kNameColumn + 5).solidColour(), place::kPanelColour);
     EXPECT_TRUE(game.shows(7, 72, "of: 1 "));
 
-    // In the letter prompt: no beep, no refusal, the next letter is taken.
+    // The letter prompt refuses each with a beep and takes the next letter.
+    Roll roll;
+    int player = game.rollWithoutDoubles(roll);
+    ASSERT_NE(player, 0) << game.terminal.screenText();
+    bells = game.terminal.bells();
+    game.terminal.send(emoji + cjk + "c");
+    ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
+    EXPECT_EQ(game.terminal.bells(), bells + 2);
+    EXPECT_TRUE(game.shows(place::kAnswerRow, kCatOffset + 1, "C"));
+
+    game.terminal.send("G");
+    ASSERT_TRUE(game.waitFor([&](const auto&) { return game.guessFieldUp(); }));
+    game.terminal.send("cat\r");
+    ASSERT_TRUE(game.waitForText(" GAME OVER ! ")) << game.terminal.screenText();
+    EXPECT_TRUE(game.shows(14 + player, 45, money(10 * (roll.die[0] + roll.die[1]) + 100)))
+        << game.terminal.screenText();
+    game.terminal.send("x");
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
+// Alt with a letter is one key that no screen has a use for: it neither quits
+// the game as Esc would nor counts as the letter.
+TEST(AltChords, AreNeitherEscNorTheLetter) {
+    RunningGame game;
+    ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
+    game.terminal.send("\x1br");
+    game.terminal.send("\x1bg");
+    game.terminal.settle(300ms);
+    EXPECT_TRUE(game.terminal.running());
+    EXPECT_TRUE(game.menuUp(1)) << game.terminal.screenText();
+    EXPECT_FALSE(game.guessFieldUp());
+
     Roll roll;
     int player = game.rollWithoutDoubles(roll);
     ASSERT_NE(player, 0) << game.terminal.screenText();
     int bells = game.terminal.bells();
-    game.terminal.send(emoji + cjk + "c");
-    ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
-    EXPECT_EQ(game.terminal.bells(), bells);
-    EXPECT_TRUE(game.shows(place::kAnswerRow, kCatOffset + 1, "C"));
-
-    // In the word guess they take no place in the field.
-    game.terminal.send("G");
-    ASSERT_TRUE(game.waitFor([&](const auto&) { return game.guessFieldUp(); }));
-    game.terminal.send("c" + emoji + "a" + cjk + "t\r");
-    ASSERT_TRUE(game.waitForText(" GAME OVER ! ")) << game.terminal.screenText();
-    EXPECT_EQ(game.terminal.bells(), bells);
-    EXPECT_TRUE(game.shows(14 + player, 45, money(10 * (roll.die[0] + roll.die[1]) + 100)))
-        << game.terminal.screenText();
-    game.terminal.send("x");
+    game.terminal.send("\x1b" "c");
+    ASSERT_TRUE(game.waitFor([&](const auto&) { return game.terminal.bells() > bells; })) << game.terminal.screenText();
+    game.terminal.settle(200ms);
+    EXPECT_TRUE(game.letterPromptUp()) << game.terminal.screenText();
+    EXPECT_FALSE(game.shows(place::kAnswerRow, kCatOffset + 1, "C"));
+    game.terminal.send(keys::ControlC);
     EXPECT_TRUE(game.exitedCleanly());
 }
 

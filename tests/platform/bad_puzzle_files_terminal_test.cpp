@@ -42,6 +42,7 @@ constexpr auto kStep = 20s;
 constexpr int kCategoryRow = 2;
 constexpr int kHintRow = 3;
 constexpr int kCategoryColumn = 14;
+constexpr int kPuzzleTextColour = 1;  // blue, on the board's grey
 constexpr int kCategoryWidth = 65;
 const char* const kScript = "/usr/bin/script";
 const char* const kSetpriv = "/usr/bin/setpriv";
@@ -78,10 +79,19 @@ std::string glyphs(std::string_view codes) {
     return text;
 }
 
-// The row's cells from `column` on, `length` of them, as UTF-8.
-std::string cellsOf(const EmulatedTerminal& terminal, int row, int column, int length) {
+// The row's cells from `column` on, `length` of them, as UTF-8. A cell all in
+// the text's colour is a full block of it, whichever way the terminal drew it.
+std::string cellsOf(const EmulatedTerminal& terminal, int row, int column, int length, int textColour = -1) {
     std::string text;
-    for (int c = column; c < column + length; ++c) text += utf8(terminal.cell(row, c).character);
+    for (int c = column; c < column + length; ++c) {
+        auto cell = terminal.cell(row, c);
+        if (textColour >= 0 && cell.solidColour() == textColour) {
+            text += utf8(U'\u2588');
+        } else {
+            // The hidden-letter mark goes out as a smaller square than the code page's.
+            text += utf8(cell.code == 254 ? cp437ToUnicode(254) : cell.character);
+        }
+    }
     return text;
 }
 
@@ -195,21 +205,14 @@ private:
 // The board's frame and panels around the puzzle texts, where a byte taken as
 // a control sequence (a clear, a cursor move, a line end) would leave a mark.
 ::testing::AssertionResult boardIntact(const EmulatedTerminal& terminal) {
-    const std::string block = glyphs("\xDB");
     struct Expected {
         int row, column;
         std::string text;
     };
     const Expected expected[] = {
-        {1, 1, glyphs(std::string(28, '\xDB'))},
         {1, 32, " L E X I B O X "},
-        {2, 1, block + block},
         {2, 4, "Category:"},
-        {2, 79, block + block},
-        {3, 1, block + block},
         {3, 4, "Hint    :"},
-        {3, 79, block + block},
-        {4, 1, glyphs(std::string(80, '\xDB'))},
         {5, 19, glyphs("\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD Puzzle ")},
         {7, 19, glyphs("\xC8" + std::string(40, '\xCD') + "\xBC")},
         {11, 30, "Player #1:"},
@@ -225,6 +228,20 @@ private:
             return ::testing::AssertionFailure() << "row " << part.row << " from column " << part.column
                                                  << " should read \"" << part.text << "\"\n"
                                                  << terminal.screenText();
+    }
+    // The magenta frame of blocks around the puzzle's texts.
+    struct Frame {
+        int row, column, length;
+    };
+    constexpr int kFrameColour = 5;
+    const Frame frame[] = {{1, 1, 28}, {2, 1, 2}, {2, 79, 2}, {3, 1, 2}, {3, 79, 2}, {4, 1, 80}};
+    for (const Frame& part : frame) {
+        for (int column = part.column; column < part.column + part.length; ++column) {
+            if (terminal.cell(part.row, column).solidColour() != kFrameColour)
+                return ::testing::AssertionFailure() << "cell (" << part.row << "," << column
+                                                     << ") should be the frame's magenta\n"
+                                                     << terminal.screenText();
+        }
     }
     for (int row = 1; row <= terminal.rows(); ++row) {
         for (int column = 1; column <= terminal.columns(); ++column) {
@@ -310,8 +327,9 @@ TEST_P(BinaryFileInTerminal, ShowsOnlyGlyphsAndEndsByEscape) {
     ASSERT_TRUE(game.toBoard()) << game.terminal().screenText();
 
     EXPECT_TRUE(boardIntact(game.terminal()));
-    const auto shown = std::pair(cellsOf(game.terminal(), kCategoryRow, kCategoryColumn, kCategoryWidth),
-                                 cellsOf(game.terminal(), kHintRow, kCategoryColumn, kCategoryWidth));
+    const auto shown =
+        std::pair(cellsOf(game.terminal(), kCategoryRow, kCategoryColumn, kCategoryWidth, kPuzzleTextColour),
+                  cellsOf(game.terminal(), kHintRow, kCategoryColumn, kCategoryWidth, kPuzzleTextColour));
     EXPECT_TRUE(shownRecords(bytes).count(shown)) << game.terminal().screenText();
     EXPECT_EQ(game.terminal().bells(), 0);
 

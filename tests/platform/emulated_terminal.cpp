@@ -5,12 +5,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -103,6 +105,20 @@ std::vector<std::string> environmentFor(const TerminalOptions& options) {
 
 }  // namespace
 
+int ScreenCell::solidColour() const {
+    if (character == U' ') return background;
+    if (character == U'\u2588' && !blink && !bold) return foreground;
+    return -1;
+}
+
+ScreenCell ScreenCell::look() const {
+    int solid = solidColour();
+    if (solid == -1) return *this;
+    ScreenCell blank;
+    blank.background = solid;
+    return blank;
+}
+
 int EmulatedTerminal::pcColourOfIndex(int paletteIndex) {
     static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
                                                         240, 63, 83, 87, 203, 207, 227, 231};
@@ -132,6 +148,7 @@ EmulatedTerminal::EmulatedTerminal(TerminalOptions options) : rows_(options.rows
     for (auto& entry : environment) environmentPointers.push_back(entry.data());
     environmentPointers.push_back(nullptr);
     std::string directory = options.workingDirectory.string();
+    bool belowShell = options.belowShell;
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -139,8 +156,28 @@ EmulatedTerminal::EmulatedTerminal(TerminalOptions options) : rows_(options.rows
         // The slave keeps its close-on-exec flag off in the child: login_tty
         // makes it the controlling terminal and standard input, output and error.
         int child = dup(slave_);
+        // Only the test holds the terminal's side: a process below it that
+        // kept a copy would keep the terminal from ever hanging up.
+        close(master_);
+        close(slave_);
         login_tty(child);
+        // The crashes some tests provoke leave no core files behind.
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        if (belowShell) {
+            ::signal(SIGHUP, SIG_IGN);
+            pid_t program = fork();
+            if (program == 0) {
+                ::signal(SIGHUP, SIG_DFL);
+                execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
+                _exit(127);
+            }
+            int status = 0;
+            while (program > 0 && waitpid(program, &status, 0) < 0 && errno == EINTR) {
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
         execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
         _exit(127);
     }
@@ -288,6 +325,18 @@ void EmulatedTerminal::resize(int rows, int columns) {
     size.ws_col = static_cast<unsigned short>(columns);
     vterm_set_size(vterm_, rows, columns);
     ioctl(master_, TIOCSWINSZ, &size);
+}
+
+pid_t EmulatedTerminal::programPid() const {
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    pid_t child = 0;
+    if (children >> child) return child;
+    return pid_;
+}
+
+void EmulatedTerminal::hangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 void EmulatedTerminal::signal(int number) {

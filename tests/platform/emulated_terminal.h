@@ -40,6 +40,15 @@ struct ScreenCell {
     int background = -1;  // PC colour number, or -1 for the terminal's default
     bool bold = false;
     bool blink = false;
+
+    // The colour that fills the whole cell, or -1 when the cell shows a glyph.
+    // A full block that does not blink and a blank on the block's colour look
+    // the same, and the terminal may be sent either for the other.
+    int solidColour() const;
+    // The cell reduced to what shows of it: a cell all in one colour becomes a
+    // blank on that colour with no foreground, so two cells that look alike
+    // compare equal however the terminal was told to draw them.
+    ScreenCell look() const;
 };
 
 struct CursorView {
@@ -65,6 +74,10 @@ struct TerminalOptions {
     // from terminalType and C.UTF-8 unless given here.
     std::vector<std::pair<std::string, std::string>> environment;
     std::filesystem::path workingDirectory;  // empty: the test's own
+    // Runs the program as the child of a session leader that ignores hang-ups,
+    // as under a login shell that does: a hang-up then reaches the program
+    // only through the terminal itself, never as SIGHUP.
+    bool belowShell = false;
 };
 
 // A program running in a pseudo-terminal whose output drives a libvterm screen,
@@ -103,6 +116,11 @@ public:
     void resetByteCount() { bytesReceived_ = 0; }
 
     pid_t pid() const { return pid_; }
+    // The program itself: pid(), or the shell's child when it runs below one.
+    pid_t programPid() const;
+    // Closes the terminal's side, as a dropped connection or a closed window
+    // does; nothing can be typed or read back afterwards.
+    void hangUp();
     void signal(int number);
     bool running();
     // The wait status once the program has ended (waits up to `timeout`).

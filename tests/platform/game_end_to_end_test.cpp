@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -269,7 +270,7 @@ std::vector<ShownCell> pageAt(const support::EmulatedTerminal& terminal, int top
     std::vector<ShownCell> cells;
     for (int row = 1; row <= 25 && top + row - 1 <= terminal.rows(); ++row) {
         for (int column = 1; column <= 80; ++column) {
-            ScreenCell cell = terminal.cell(top + row - 1, left + column - 1);
+            ScreenCell cell = terminal.cell(top + row - 1, left + column - 1).look();
             cells.push_back({cell.character, cell.foreground, cell.background, cell.blink});
         }
     }
@@ -317,6 +318,51 @@ TEST(WindowSize, TooSmallWaitsWithANoticeUntilTheWindowGrows) {
     EXPECT_TRUE(game.exitedCleanly());
     EXPECT_TRUE(game.modesAsBefore());
 }
+
+// Between whole-screen updates only the changed cells go out, in as few bytes
+// as can be; what they build must look exactly as a whole redraw of the same
+// page does. A resize redraws the whole screen, so each screen is read, the
+// window grown by a row (the page stays where it is) and read again.
+class FramesAgainstAWholeRedraw : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FramesAgainstAWholeRedraw, LookTheSame) {
+    RunningGame game(std::string(kCatPuzzle), 25, 80, GetParam());
+    auto compare = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const std::vector<ShownCell> drawn = pageAt(game.terminal, 1, 1);
+        for (int rows : {26, 25}) {
+            std::size_t before = game.terminal.bytesReceived();
+            game.terminal.resize(rows, 80);
+            ASSERT_TRUE(game.waitFor([&](const auto& screen) { return screen.bytesReceived() > before; }));
+            EXPECT_TRUE(pageAt(game.terminal, 1, 1) == drawn) << game.terminal.screenText();
+        }
+    };
+    ASSERT_TRUE(game.startRound()) << game.terminal.screenText();
+    compare("the first board");
+    Roll roll;
+    int player = game.rollWithoutDoubles(roll);
+    ASSERT_NE(player, 0) << game.terminal.screenText();
+    compare("the dice and the letter prompt");
+    game.terminal.send("Z");
+    ASSERT_TRUE(game.waitFor([&](const auto&) { return game.popupUp(); })) << game.terminal.screenText();
+    compare("a pop-up");
+    game.terminal.send(" ");
+    player = game.rollWithoutDoubles(roll);
+    ASSERT_NE(player, 0) << game.terminal.screenText();
+    game.terminal.send("C");
+    ASSERT_TRUE(game.waitForMenu(player)) << game.terminal.screenText();
+    compare("a found letter");
+    game.terminal.send(keys::Escape);
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FramesAgainstAWholeRedraw,
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
     RunningGame game;

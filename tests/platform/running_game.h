@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/emulated_terminal.h"
 #include "support/test_game.h"
@@ -47,6 +48,7 @@ inline constexpr int kFieldRow = 16;
 inline constexpr int kStripRow = 23, kStripColumn = 34;
 inline constexpr int kPipColumns[] = {6, 8, 10};
 inline constexpr int kDieTopRow[] = {6, 16};  // the first of each die's three pip rows
+inline constexpr int kPanelColour = 4;          // the red panel the players' names are on
 inline int menuRow(int player) { return player == 1 ? 10 : 17; }
 inline int scoreRow(int player) { return player == 1 ? 12 : 19; }
 inline int nameRow(int player) { return player == 1 ? 11 : 18; }
@@ -76,8 +78,17 @@ struct LogOn {
 class RunningGame {
 public:
     // Starts the game with `puzzles` as its puzzle file, or with none at all.
-    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80)
-        : folder_(prepareFolder(puzzles)), terminal(optionsFor(folder_, rows, columns)) {}
+    // `environment` is added to the game's own (an empty value counts as unset).
+    // `belowShell` runs it below a shell that ignores hang-ups.
+    explicit RunningGame(std::optional<std::string> puzzles = std::string(kCatPuzzle), int rows = 25, int columns = 80,
+                         std::string terminalType = "xterm-256color",
+                         const std::vector<std::pair<std::string, std::string>>& environment = {},
+                         bool belowShell = false)
+        : folder_(prepareFolder(puzzles)),
+          terminal(optionsFor(folder_, rows, columns, std::move(terminalType), environment, belowShell)) {}
+    RunningGame(std::optional<std::string> puzzles, int rows, int columns,
+                const std::vector<std::pair<std::string, std::string>>& environment)
+        : RunningGame(std::move(puzzles), rows, columns, "xterm-256color", environment) {}
     ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -171,11 +182,11 @@ public:
     bool popupUp() const { return shows(15, 33, " Press A Key "); }
     bool guessFieldUp() const { return shows(14, 30, "Type in your guess: "); }
 
-    // The player's name on the board, and nothing more: the red panel's blocks follow it.
+    // The player's name on the board, and nothing more: the red panel follows it.
     bool showsName(int player, std::string_view name) const {
         int row = place::nameRow(player);
         int after = place::kNameColumn + static_cast<int>(name.size());
-        return shows(row, place::kNameColumn, name) && terminal.cell(row, after).code == 219;
+        return shows(row, place::kNameColumn, name) && terminal.cell(row, after).solidColour() == place::kPanelColour;
     }
     std::string scoreOf(int player) const {
         return textAt(place::scoreRow(player), place::kScoreColumn, place::kScoreWidth);
@@ -249,8 +260,13 @@ private:
         }
         return folder;
     }
-    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns) {
+    static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns,
+                                      std::string terminalType,
+                                      const std::vector<std::pair<std::string, std::string>>& environment,
+                                      bool belowShell) {
         TerminalOptions options;
+        options.terminalType = std::move(terminalType);
+        options.belowShell = belowShell;
         options.arguments = {LEXIBOX_BINARY};
         options.rows = rows;
         options.columns = columns;
@@ -258,6 +274,7 @@ private:
         // No sound device: the game keeps the tones' timing on its clock, in silence,
         // as on a machine without one.
         options.environment = {{"SDL_AUDIODRIVER", "none"}};
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         return options;
     }
 

@@ -5,6 +5,8 @@
 //   glyphs   every code 0-255 on rows 1-8, two columns apart
 //   colours  an X in every foreground 0-31 (columns 1, 3, ... 63) on every
 //            background 0-7 (rows 1-8)
+//   blocks   the same with a full block (code 219) on rows 1-8 and the small
+//            square (code 254) on rows 13-20
 //   pages    page 0 and page 1 differ; s shows page 1, c copies page 1 onto 0
 //            and shows page 0
 //   cursor   the line-entry cursor at row 5, column 10; i switches its shape
@@ -34,12 +36,12 @@ void drawGlyphs(TextScreen& screen) {
     }
 }
 
-void drawColours(TextScreen& screen) {
+void drawColours(TextScreen& screen, const std::string& text, int firstRow) {
     for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < 32; ++foreground) {
             screen.setColour(foreground, background);
-            screen.moveTo(1 + background, 1 + foreground * 2);
-            screen.write("X");
+            screen.moveTo(firstRow + background, 1 + foreground * 2);
+            screen.write(text);
         }
     }
     screen.setColour(7, 0);
@@ -87,7 +89,11 @@ int probe(const std::string& mode) {
     TextScreen& screen = console.screen;
 
     if (mode == "glyphs") drawGlyphs(screen);
-    if (mode == "colours") drawColours(screen);
+    if (mode == "colours") drawColours(screen, "X", 1);
+    if (mode == "blocks") {
+        drawColours(screen, "\xDB", 1);
+        drawColours(screen, "\xFE", 13);
+    }
     if (mode == "pages") drawPages(screen);
     bool insert = false;
     if (mode == "cursor") {

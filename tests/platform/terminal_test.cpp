@@ -66,7 +66,13 @@ TEST(TerminalGlyphs, EveryCodeShowsItsCodePageGlyph) {
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int code = 0; code < 256; ++code) {
         auto cell = probe.terminal.cell(1 + code / 32, 1 + (code % 32) * 2);
-        EXPECT_EQ(cell.character, cp437ToUnicode(static_cast<std::uint8_t>(code))) << "code " << code;
+        if (code == 219) {
+            // Light grey all over, as a blank on light grey.
+            EXPECT_EQ(cell.solidColour(), 7) << "code " << code;
+        } else {
+            EXPECT_EQ(cell.character, terminalGlyph(static_cast<std::uint8_t>(code))) << "code " << code;
+            EXPECT_EQ(cell.code, code == 0 ? 32 : code) << "code " << code;
+        }
         // The column between two codes stays blank: nothing was taken as a
         // control character that moved the cursor or erased.
         EXPECT_EQ(probe.terminal.cell(1 + code / 32, 2 + (code % 32) * 2).character, U' ') << "after code " << code;
@@ -111,6 +117,14 @@ TEST(TerminalGlyphs, TableHoldsTheKnownGlyphs) {
         EXPECT_EQ(unicodeToCp437(test.glyph), test.code == 0 ? 32 : test.code) << "code " << test.code;
     }
     EXPECT_FALSE(unicodeToCp437(U'\u20AC').has_value());  // the euro sign is not on the page
+
+    // What a terminal is sent differs only for the hidden-letter mark, whose
+    // small square reads back as its code.
+    for (int code = 0; code < 256; ++code) {
+        auto byte = static_cast<std::uint8_t>(code);
+        EXPECT_EQ(terminalGlyph(byte), code == 254 ? U'\u25AA' : cp437ToUnicode(byte)) << "code " << code;
+    }
+    EXPECT_EQ(unicodeToCp437(U'\u25AA'), 254);
 }
 
 // Each kind of terminal shows every fg/bg/blink combination as set; the only
@@ -119,7 +133,7 @@ class TerminalColours : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     std::string type = GetParam();
-    bool eightColours = type == "xterm";
+    bool eightColours = type == "xterm" || type == "linux";
     Probe probe("colours", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int background = 0; background < 8; ++background) {
@@ -149,14 +163,67 @@ TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, TerminalColours, ::testing::Values("xterm-256color", "tmux-256color", "xterm"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& character : name) {
-                                 if (character == '-') character = '_';
-                             }
-                             return name;
-                         });
+std::string terminalTypeName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& character : name) {
+        if (character == '-') character = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalColours,
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         terminalTypeName);
+
+// The full block and the small square in every colour look as the page has
+// them: a block that does not blink goes out as a blank on its colour
+// wherever the terminal has that colour as a background, and as the glyph
+// everywhere else.
+class TerminalBlocks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
+    std::string type = GetParam();
+    bool fullTable = type.find("256color") != std::string::npos;
+    bool eightColours = type == "xterm" || type == "linux";
+    Probe probe("blocks", type);
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    // A glyph in its colours, with what 8 colours make of them (as for any glyph).
+    auto expectGlyph = [&](const support::ScreenCell& cell, char32_t glyph, int colour, int background, bool blink) {
+        EXPECT_EQ(cell.blink, blink);
+        EXPECT_EQ(cell.background, background);
+        if (eightColours && colour == 0 && background == 0) {
+            EXPECT_EQ(cell.character, U' ');  // invisible anyway
+            return;
+        }
+        EXPECT_EQ(cell.character, glyph);
+        if (eightColours && colour == 8 && background == 0) {
+            EXPECT_EQ(cell.foreground, 7);
+        } else {
+            EXPECT_EQ(cell.foreground, eightColours ? colour & 7 : colour);
+            EXPECT_EQ(cell.bold, eightColours && colour >= 8);
+        }
+    };
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < 32; ++foreground) {
+            SCOPED_TRACE("foreground " + std::to_string(foreground) + " background " + std::to_string(background));
+            int colour = foreground % 16;
+            bool blink = foreground >= 16;
+            int column = 1 + foreground * 2;
+            auto block = probe.terminal.cell(1 + background, column);
+            if (!blink && (colour < 8 || fullTable)) {
+                EXPECT_EQ(block.character, U' ');
+                EXPECT_EQ(block.solidColour(), colour);
+            } else {
+                expectGlyph(block, U'\u2588', colour, background, blink);
+            }
+            expectGlyph(probe.terminal.cell(13 + background, column), U'\u25AA', colour, background, blink);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalBlocks,
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         terminalTypeName);
 
 TEST(TerminalPages, SwitchAndCopyShowAtOnce) {
     Probe probe("pages");
@@ -227,10 +294,42 @@ TEST(TerminalKeys, KeysTypedAheadArriveInOrder) {
     EXPECT_NE(probe.terminal.rowText(kTypedRow).find("abcd"), std::string::npos) << probe.terminal.screenText();
 }
 
-TEST(TerminalKeys, CharactersOutsideTheCodePageAreDropped) {
+TEST(TerminalKeys, CharactersOutsideTheCodePageArriveAsAKeyTheScreensRefuse) {
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+    };
+    // The heart is on the code page, but as code 3 it would be Ctrl-C.
+    const Case cases[] = {{"the euro sign", "\xE2\x82\xAC"}, {"an emoji", "\xF0\x9F\x98\x80"}, {"a heart", "\xE2\x99\xA5"}};
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
-    EXPECT_EQ(probe.press("\xE2\x82\xAC" "x"), "120");  // the euro sign, then x
+    for (const Case& test : cases) EXPECT_EQ(probe.press(test.bytes), "0 0") << test.name;
+    EXPECT_EQ(probe.press("x"), "120");
+}
+
+TEST(TerminalKeys, EscWithAKeyInOneGoIsThePcAltChord) {
+    struct Case {
+        const char* name;
+        std::string_view bytes;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"Alt+Q", "\x1bq", "0 16"},     {"Alt+P", "\x1bp", "0 25"},        {"Alt+A", "\x1b" "a", "0 30"},
+        {"Alt+L", "\x1bl", "0 38"},     {"Alt+Z", "\x1bz", "0 44"},        {"Alt+M", "\x1bm", "0 50"},
+        {"Alt+R", "\x1br", "0 19"},     {"Alt+Shift+G", "\x1bG", "0 34"},  {"Alt+1", "\x1b" "1", "0 120"},
+        {"Alt+0", "\x1b" "0", "0 129"}, {"Alt+=", "\x1b=", "0 131"},       {"Alt+Backspace", "\x1b\x7f", "0 14"},
+        {"Alt+Enter", "\x1b\r", "0 28"}, {"Alt+[", "\x1b[", "0 26"},     {"Alt+O", "\x1bO", "0 24"},
+        // Chords the PC has no code for are still no Esc and no letter.
+        {"Alt+e acute", "\x1b\xC3\xA9", "0 0"}, {"Alt+Space", "\x1b ", "0 0"}, {"Alt+Ctrl+A", "\x1b\x01", "0 0"},
+        // Alt with a cursor key is that key, as when the terminal sends the modifier in the sequence.
+        {"Alt+Up as rxvt sends it", "\x1b\x1b[A", "0 72"},
+    };
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    for (const Case& test : cases) EXPECT_EQ(probe.press(test.bytes), test.codes) << test.name;
+    // Esc and a letter typed one after the other are the two keys.
+    EXPECT_EQ(probe.press(keys::Escape), "27");
+    EXPECT_EQ(probe.press("r"), "114");
 }
 
 TEST(TerminalKeys, CtrlZIsNotDeliveredAndTheGameGoesOn) {
@@ -287,6 +386,27 @@ TEST(TerminalSize, TwentyFourRowsShowRowsOneTo24) {
     Probe probe(options);
     ASSERT_TRUE(probe.started);
     EXPECT_EQ(probe.terminal.rowText(12).substr(0, 5), "READY");
+}
+
+TEST(TerminalSize, NarrowWindowWrapsTheNoticeAndOneCtrlCEndsTheProgram) {
+    Probe probe("keys");
+    ASSERT_TRUE(probe.started);
+    probe.terminal.resize(10, 20);
+    // The whole notice, in words that fit.
+    ASSERT_TRUE(probe.terminal.waitFor([](const EmulatedTerminal& screen) {
+        return screen.contains("window of 80") && screen.contains("by 24 rows.") &&
+               screen.contains("This one is 20 by") && screen.contains("10: please");
+    })) << probe.terminal.screenText();
+    // Keys typed before the Ctrl-C wait for a window to play in; the Ctrl-C does not.
+    probe.terminal.send("x");
+    probe.terminal.settle();
+    probe.terminal.send("y");
+    probe.terminal.settle();
+    probe.terminal.send(keys::ControlC);
+    auto status = probe.terminal.waitForExit();
+    ASSERT_TRUE(status.has_value()) << probe.terminal.screenText();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_TRUE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()));
 }
 
 TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
@@ -349,7 +469,19 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                                            Ending{"SIGTERM", "", SIGTERM, SIGTERM},
                                            Ending{"SIGHUP", "", SIGHUP, SIGHUP},
                                            Ending{"SIGINT", "", SIGINT, SIGINT},
-                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV}),
+                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV},
+                                           Ending{"SIGQUIT", "", SIGQUIT, SIGQUIT},
+                                           Ending{"SIGPIPE", "", SIGPIPE, SIGPIPE},
+                                           Ending{"SIGILL", "", SIGILL, SIGILL},
+                                           Ending{"SIGTRAP", "", SIGTRAP, SIGTRAP},
+                                           Ending{"SIGALRM", "", SIGALRM, SIGALRM},
+                                           Ending{"SIGUSR1", "", SIGUSR1, SIGUSR1},
+                                           Ending{"SIGUSR2", "", SIGUSR2, SIGUSR2},
+                                           Ending{"SIGXCPU", "", SIGXCPU, SIGXCPU},
+                                           Ending{"SIGXFSZ", "", SIGXFSZ, SIGXFSZ},
+                                           Ending{"SIGVTALRM", "", SIGVTALRM, SIGVTALRM},
+                                           Ending{"SIGPROF", "", SIGPROF, SIGPROF},
+                                           Ending{"SIGSYS", "", SIGSYS, SIGSYS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameProgram, CtrlCEndsTheGameAndGivesTheTerminalBack) {
@@ -376,20 +508,56 @@ TEST(GameProgram, WithoutATerminalSaysSoInOneLineAndFails) {
     EXPECT_NE(run.errors.find("terminal"), std::string::npos) << run.errors;
 }
 
+TEST(GameProgram, TerminalsItCannotDrawOnAreRefusedBeforeAnythingIsDrawn) {
+    struct Case {
+        const char* type;
+        const char* said;
+    };
+    const Case cases[] = {{"dumb", "cannot place the cursor"},
+                          {"no-such-terminal", "not known"},
+                          {"\x1b]0;owned\x07", "not known"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.type);
+        TerminalOptions options;
+        options.arguments = {LEXIBOX_BINARY};
+        options.terminalType = test.type;
+        EmulatedTerminal terminal(options);
+        auto status = terminal.waitForExit();
+        ASSERT_TRUE(status.has_value());
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        terminal.settle();
+        // One line, and nothing else: no screen was set up, cleared or drawn.
+        std::string first = terminal.rowText(1) + terminal.rowText(2);  // however long the type's name
+        first.erase(first.find_last_not_of(' ') + 1);
+        EXPECT_EQ(terminal.bytesReceived(), first.size() + 2) << terminal.screenText();
+        EXPECT_EQ(first.rfind("lexibox: ", 0), 0u) << first;
+        EXPECT_NE(first.find(test.said), std::string::npos) << first;
+        EXPECT_EQ(first.find_first_of("\x1b\x07"), std::string::npos);
+    }
+}
+
 TEST(GameProgram, HelpVersionAndUnknownArguments) {
     struct Case {
-        const char* argument;
+        std::vector<std::string> arguments;
         int status;
         bool output;
+        const char* named;  // the argument the complaint names
     };
-    const Case cases[] = {{"--help", 0, true},
-                          {"--version", 0, true},
-                          {"--colour", 2, false},
-                          {"-h", 2, false},
-                          {"\x1b]0;owned\x07\x1b[2J", 2, false}};
+    const Case cases[] = {{{"--help"}, 0, true, ""},
+                          {{"--version"}, 0, true, ""},
+                          {{"--colour"}, 2, false, "\"--colour\""},
+                          {{"-h"}, 2, false, "\"-h\""},
+                          {{"--help", "extra"}, 2, false, "\"extra\""},
+                          {{"--version", "--help"}, 2, false, "\"--help\""},
+                          {{"one", "two"}, 2, false, "\"one\""},
+                          {{"--check", "kestro.one", "more"}, 2, false, "\"more\""},
+                          {{"\x1b]0;owned\x07\x1b[2J"}, 2, false, "\"?]0;owned??[2J\""}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.argument);
-        CapturedRun run = runWithoutTerminal({LEXIBOX_BINARY, test.argument});
+        SCOPED_TRACE(test.arguments.front() + " (" + std::to_string(test.arguments.size()) + " arguments)");
+        std::vector<std::string> command = {LEXIBOX_BINARY};
+        command.insert(command.end(), test.arguments.begin(), test.arguments.end());
+        CapturedRun run = runWithoutTerminal(command);
         ASSERT_TRUE(WIFEXITED(run.status));
         EXPECT_EQ(WEXITSTATUS(run.status), test.status);
         if (test.output) {
@@ -400,6 +568,7 @@ TEST(GameProgram, HelpVersionAndUnknownArguments) {
             EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
             // An argument is echoed with its control characters masked.
             EXPECT_EQ(run.errors.find_first_of("\x1b\x07"), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find(test.named), std::string::npos) << run.errors;
         }
     }
 }
