@@ -26,6 +26,7 @@
 #include "console/cp437.h"
 #include "platform/cell_writer.h"
 #include "platform/diagnostics_log.h"
+#include "platform/key_decoding.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it
 // comes after every other header.
@@ -223,40 +224,6 @@ constexpr std::pair<const char*, int> kExtraSequences[] = {
     {"\x1b[[A", KEY_F(1)}, {"\x1b[[B", KEY_F(2)}, {"\x1b[[C", KEY_F(3)}, {"\x1b[[D", KEY_F(4)},
     {"\x1b[[E", KEY_F(5)},
 };
-
-// Alt with a key of the main block gives the PC's scan code of that key, the
-// same with Shift held or not: the rows of a US keyboard with the code of
-// their first key.
-struct AltRow {
-    std::string_view plain;
-    std::string_view shifted;
-    int firstScanCode;
-};
-constexpr AltRow kAltRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 120},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-};
-
-// The scan code of Alt with the key that sends `character`, or Unknown.
-int altScanCodeOf(wint_t character) {
-    switch (character) {
-        case 8: case 127: return 14;  // Backspace
-        case 9: return 165;           // Tab
-        case 10: case 13: return 28;  // Enter
-        case kEscapeCode: return 1;
-        default: break;
-    }
-    if (character < 32 || character >= 127) return scan::Unknown;
-    for (const AltRow& row : kAltRows) {
-        for (std::string_view keys : {row.plain, row.shifted}) {
-            std::size_t at = keys.find(static_cast<char>(character));
-            if (at != std::string_view::npos) return row.firstScanCode + static_cast<int>(at);
-        }
-    }
-    return scan::Unknown;
-}
 
 }  // namespace
 
@@ -842,28 +809,9 @@ void Terminal::Impl::ringBell() {
 }
 
 void Terminal::Impl::takeCharacter(wint_t character) {
-    int code = 0;
-    if (character == 8 || character == 127) {
-        code = 8;
-    } else if (character == 10) {
-        code = 13;
-    } else if (character == kSuspendCode) {
-        suspend();
-        return;
-    } else if (character > 0 && character < 128) {
-        code = static_cast<int>(character);
-    } else if (character >= 128) {
-        // Only the code page's own letters and signs are characters here; the
-        // pictures of the control codes (a typed heart) would be taken as
-        // Ctrl-C and the like.
-        auto pc = unicodeToCp437(static_cast<char32_t>(character));
-        if (!pc || *pc < 128) {
-            pending_.push_back(PcKey{scan::Unknown, true});
-            return;
-        }
-        code = *pc;
-    }
-    if (code != 0) pending_.push_back(PcKey{code, false});
+    const DecodedCharacter decoded = decodeCharacter(static_cast<char32_t>(character));
+    if (decoded.meaning == DecodedCharacter::Meaning::Suspend) suspend();
+    if (decoded.meaning == DecodedCharacter::Meaning::Key) pending_.push_back(decoded.key);
 }
 
 void Terminal::Impl::takeKeyCode(int keyCode) {
@@ -912,7 +860,7 @@ void Terminal::Impl::takeEscape() {
         takeCharacter(next);
         return;
     }
-    pending_.push_back(PcKey{altScanCodeOf(next), true});
+    pending_.push_back(decodeAltChord(static_cast<char32_t>(next)));
 }
 
 // One event from curses, which never waits here. A terminal that has gone
