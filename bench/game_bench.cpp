@@ -35,7 +35,7 @@
 
 namespace {
 
-using namespace lexibox::testing;
+using namespace lexibox::support;
 using lexibox::bench::peakResidentKiB;
 using lexibox::bench::processorSeconds;
 using lexibox::bench::voluntarySwitches;

@@ -21,7 +21,7 @@ namespace lexibox::bench {
 namespace {
 
 using namespace std::chrono_literals;
-using namespace lexibox::testing;
+using namespace lexibox::support;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace lexibox::testing;
+using namespace lexibox::support;
 using lexibox::bench::processorSeconds;
 using namespace std::chrono_literals;
 

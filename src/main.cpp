@@ -9,7 +9,7 @@
 #include "console/program_end.h"
 #include "console/random.h"
 #include "core/game.h"
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 #include "platform/sdl_audio.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal.h"

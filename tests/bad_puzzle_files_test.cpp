@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "core/game_driver.h"
-#include "puzzles/puzzle_file.h"
+#include "driver/game_driver.h"
+#include "core/puzzle_file.h"
 #include "puzzles/puzzle_reader.h"
-#include "screens/answer_row.h"
+#include "screens/board_layout.h"
 #include "support/board_checks.h"
 #include "support/game_script.h"
+#include "support/puzzle_files.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,8 +29,6 @@ namespace fs = std::filesystem;
 constexpr int kCategoryRow = 2, kHintRow = 3, kTextColumn = 14, kTextWidth = 65;
 constexpr int kBoxFirstColumn = 20, kBoxWidth = 40;
 constexpr int kMark = 254, kBlock = 219;
-const std::string kMissingMessage = "ERROR!  'kestro.one' file  missing";
-const std::string kTooLargeMessage = "File too large, maximum 1000 puzzles per file!";
 
 // A text as the board shows it on the category or hint row: cut where the bar
 // begins, and blank after its end.
@@ -71,15 +70,6 @@ int marksShown(const Page& board) {
 template <std::size_t N>
 std::string bytesOf(const char (&text)[N]) {
     return std::string(text, N - 1);
-}
-
-std::string numberedPuzzles(int lines) {
-    std::string text;
-    for (int line = 1; line <= lines; ++line) {
-        std::string number = std::to_string(line);
-        text += "Category " + number + ",Hint " + number + ",Answer " + number + "\r\n";
-    }
-    return text;
 }
 
 // One pick from a file whose bytes or fields are not what the format wants:
@@ -231,14 +221,6 @@ TEST(BlankAnswerTest, OnlyTheBlanksWin) {
 // Random bytes of every value. Whatever record a pick draws, the board keeps
 // its frame; a game on the file plays its turns and ends by Esc.
 
-std::string binaryBytes(unsigned seed, std::size_t size, bool withEndOfText) {
-    std::mt19937 generator(seed);
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(generator() & 0xFF));
-    if (!withEndOfText) std::replace(bytes.begin(), bytes.end(), '\x1a', 'Z');
-    return bytes;
-}
-
 struct BinaryCase {
     const char* name;
     unsigned seed;
@@ -346,7 +328,7 @@ TEST_P(HugeTextTest, TheBoardCutsItAndTheRoundIsWon) {
     EXPECT_TRUE(frameIntact(board));
     EXPECT_TRUE(puzzleTextShown(board, kCategoryRow, category));
     EXPECT_TRUE(puzzleTextShown(board, kHintRow, hint));
-    EXPECT_TRUE(textLooks(board, 6, answerOffset(5) + 1, "QUIET", 15, 4)) << "the revealed answer";
+    EXPECT_TRUE(textLooks(board, 6, board::answerOffset(5) + 1, "QUIET", 15, 4)) << "the revealed answer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, HugeTextTest,
@@ -508,4 +490,4 @@ TEST(ReadOnlyFolderTest, AWholeGamePlaysAndNothingIsWritten) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

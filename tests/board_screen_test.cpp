@@ -5,7 +5,7 @@
 
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 constexpr int kMark = 254;
@@ -180,4 +180,4 @@ TEST_F(TurnStatusTest, BlanksTheLetterPromptRowsAndNothingBeside) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

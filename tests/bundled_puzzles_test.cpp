@@ -296,10 +296,10 @@ TEST_F(BundledPuzzlesTest, PlentyOfAnswersNearlyFillTheBox) {
 
 // The first help page tells players how many puzzles come with the game.
 TEST_F(BundledPuzzlesTest, HelpPageDoesNotPromiseMorePuzzlesThanThereAre) {
-    testing::TestGame t;
+    support::TestGame t;
     t.keys.type("n");  // leave the help after its first page, which stays on the screen
     showHelp(t.game);
-    std::istringstream page(testing::pageText(t.screen.page(0)));
+    std::istringstream page(support::pageText(t.screen.page(0)));
     std::string row, introduction;
     for (int number = 1; std::getline(page, row); ++number) {
         if (number >= 4 && number <= 7) introduction += row + " ";

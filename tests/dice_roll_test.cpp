@@ -7,7 +7,7 @@
 
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 using Places = std::set<std::pair<int, int>>;
@@ -91,7 +91,7 @@ TEST_P(DiceFaceTest, BothDiceShowTheFaceInTheirHomeBoxes) {
     EXPECT_EQ(game.state.doublesRolled, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, DiceFaceTest, ::testing::Range(1, 7));
+INSTANTIATE_TEST_SUITE_P(Faces, DiceFaceTest, ::testing::Range(1, 7), ::testing::PrintToStringParamName());
 
 TEST_F(DiceTest, TheShiftedPlaceAndTheRestOfTheAreaEndGrey) {
     roll(3, 4);
@@ -125,7 +125,10 @@ TEST_P(RollLineTest, ShowsThePlainSumAndPaysTenTimesIt) {
 INSTANTIATE_TEST_SUITE_P(Sums, RollLineTest,
                          ::testing::Values(SumCase{3, 4, std::string(" Roll = 7 ") + '\0', 0},
                                            SumCase{1, 1, std::string(" Roll = 2 ") + '\0', 1},
-                                           SumCase{6, 5, " Roll = 11 ", 0}, SumCase{6, 6, " Roll = 12 ", 1}));
+                                           SumCase{6, 5, " Roll = 11 ", 0}, SumCase{6, 6, " Roll = 12 ", 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.die1) + "And" + std::to_string(info.param.die2);
+                         });
 
 TEST_F(DiceTest, TheRollErasesThePlayersCommandList) {
     for (int player : {1, 2}) {
@@ -227,4 +230,4 @@ TEST_F(DiceTest, SeedsOnceAfterDieOnesHopsAndThrowsBothDiceFromThatSeed) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

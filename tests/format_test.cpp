@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/text_screen.h"
+#include "support/case_names.h"
 
 namespace lexibox {
 namespace {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{12345678, " 1.234568E+07 "}, NumberCase{9999999.5, " 1E+07 "},
         NumberCase{10000000, " 1E+07 "}, NumberCase{-25000000, "-2.5E+07 "},
         NumberCase{0.01234567, " 1.234567E-02 "}, NumberCase{0.00000001, " 1E-08 "},
-        NumberCase{1e100, " 1E+100 "}, NumberCase{-2.5e-120, "-2.5E-120 "}));
+        NumberCase{1e100, " 1E+100 "}, NumberCase{-2.5e-120, "-2.5E-120 "}),
+    [](const auto& info) { return support::caseName(info.index, info.param.text); });
 
 struct MoneyCase {
     double number;
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoneyCase{1000000, "$$######,", "%$1,000,000"}, MoneyCase{12000, "$$###,", "%$12,000"},
         MoneyCase{-10000, "$$###,", "%-$10,000"},
         // Without a comma place there is no grouping.
-        MoneyCase{1230, "$$####", " $1230"}));
+        MoneyCase{1230, "$$####", " $1230"}),
+    [](const auto& info) { return support::caseName(info.index, info.param.text); });
 
 TEST(RepeatCharTest, CopiesTheCode) {
     EXPECT_EQ(repeatChar(3, 205), std::string(3, static_cast<char>(205)));

@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 #include "support/game_script.h"
+#include "support/puzzle_files.h"
 #include "support/page_text.h"
 #include "support/test_game.h"
 
 namespace lexibox {
 namespace {
 
-using testing::GameScript;
-using testing::popupMessages;
-using testing::TestGame;
+using support::GameScript;
+using support::popupMessages;
+using support::TestGame;
 
 struct Tone {
     double frequency;
@@ -28,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, const Tone& tone) {
 
 // The tones the driver itself plays: everything but dice clicks, letter finds,
 // the reveal and the tune.
-std::vector<Tone> driverTones(const testing::RecordingAudio& audio) {
+std::vector<Tone> driverTones(const support::RecordingAudio& audio) {
     std::vector<Tone> tones;
     for (const ToneSegment& segment : audio.segments()) {
         double ticks = std::chrono::duration<double>(segment.end - segment.start).count() * kTicksPerSecond;
@@ -176,9 +177,9 @@ TEST_F(GameDriverTest, AFractionalNumberOfRoundsEndsAfterTheRoundThatPassesIt) {
     EXPECT_EQ(state().roundsToPlay, 2.5);
     EXPECT_EQ(state().roundNumber, 3);
     EXPECT_EQ(state().score1, 300);
-    EXPECT_EQ(testing::rowCodes(test.screen, 0, 7, 72, 8), "of: 2.5 ");
-    EXPECT_EQ(testing::rowCodes(test.screen, 1, 6, 32, 13), " GAME OVER ! ");
-    EXPECT_EQ(testing::rowCodes(test.screen, 1, 8, 31, 16), "Game Winner: Ann");
+    EXPECT_EQ(support::rowCodes(test.screen, 0, 7, 72, 8), "of: 2.5 ");
+    EXPECT_EQ(support::rowCodes(test.screen, 1, 6, 32, 13), " GAME OVER ! ");
+    EXPECT_EQ(support::rowCodes(test.screen, 1, 8, 31, 16), "Game Winner: Ann");
 }
 
 // The notice is on view before the puzzle file is read, which may take a
@@ -191,13 +192,13 @@ TEST_F(GameDriverTest, TheNoticeIsShownBeforeEachPuzzleIsFetched) {
     ASSERT_TRUE(script.run());
     std::vector<std::string> behind;
     for (const Page& frame : test.display.frames()) {
-        if (testing::rowCodes(frame, 14, 24, 31) != " One moment, getting puzzle... ") continue;
-        const Cell& cell = testing::cellAt(frame, 14, 24);
+        if (support::rowCodes(frame, 14, 24, 31) != " One moment, getting puzzle... ") continue;
+        const Cell& cell = support::cellAt(frame, 14, 24);
         EXPECT_EQ(cell.foreground(), 15);
         EXPECT_TRUE(cell.blink());
         EXPECT_EQ(cell.background(), 2);
-        if (testing::rowCodes(frame, 3, 32, 15) == " Options/Logon ") behind.push_back("log-on");
-        if (testing::rowCodes(frame, 23, 5, 18) == " Press Any Key... ") behind.push_back("scores");
+        if (support::rowCodes(frame, 3, 32, 15) == " Options/Logon ") behind.push_back("log-on");
+        if (support::rowCodes(frame, 23, 5, 18) == " Press Any Key... ") behind.push_back("scores");
     }
     EXPECT_EQ(behind, (std::vector<std::string>{"log-on", "scores"}));
 }
@@ -213,10 +214,10 @@ TEST_F(GameDriverTest, MoneyPastThirtyTwoBitsAddsUpAndShows) {
     ASSERT_TRUE(script.run());
     EXPECT_EQ(state().score1, Money{2'147'483'600} + 70 + 100);
     const std::string shown = "%$2,147,483,770";
-    EXPECT_EQ(testing::rowCodes(test.screen, 0, 12, 30, 25), "Score    :" + shown);
-    EXPECT_EQ(testing::rowCodes(test.screen, 1, 4, 38, 15), shown);
-    EXPECT_EQ(testing::rowCodes(test.screen, 1, 15, 45, 15), shown);
-    EXPECT_EQ(testing::rowCodes(test.screen, 1, 9, 37, 15), shown);
+    EXPECT_EQ(support::rowCodes(test.screen, 0, 12, 30, 25), "Score    :" + shown);
+    EXPECT_EQ(support::rowCodes(test.screen, 1, 4, 38, 15), shown);
+    EXPECT_EQ(support::rowCodes(test.screen, 1, 15, 45, 15), shown);
+    EXPECT_EQ(support::rowCodes(test.screen, 1, 9, 37, 15), shown);
 }
 
 TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
@@ -226,7 +227,7 @@ TEST_F(GameDriverTest, AMissingPuzzleFileIsReportedOnlyAfterTitleHelpAndLogon) {
     EXPECT_TRUE(test.keys.empty());
     EXPECT_EQ(state().name1, "Cleo");
     EXPECT_EQ(state().name2, "Dan");
-    EXPECT_EQ(testing::rowCodes(test.screen, 0, 10, 20, 34), "ERROR!  'kestro.one' file  missing");
+    EXPECT_EQ(support::rowCodes(test.screen, 0, 10, 20, 34), support::kMissingMessage);
     EXPECT_FALSE(std::filesystem::exists(test.folder / "kestro.one"));
 }
 
@@ -242,15 +243,15 @@ TEST_F(GameDriverTest, AWrongGuessErasesTheWholeFieldOfALongAnswer) {
     ASSERT_TRUE(script.run());
     const Page& board = test.screen.page(0);
     for (int column = 1; column <= kColumns; ++column) {
-        std::uint8_t code = testing::cellAt(board, 16, column).code;
+        std::uint8_t code = support::cellAt(board, 16, column).code;
         EXPECT_NE(code, '[') << "column " << column;
         EXPECT_NE(code, ']') << "column " << column;
         EXPECT_NE(code, '-') << "column " << column;
     }
-    EXPECT_EQ(testing::cellAt(board, 16, 13).background(), 7);  // the grey board left of the panel
-    EXPECT_EQ(testing::cellAt(board, 16, 17).background(), 4);  // the red panel
-    EXPECT_EQ(testing::cellAt(board, 16, 65).code, 219);         // the panel's shadow
-    EXPECT_EQ(testing::cellAt(board, 16, 65).foreground(), 8);
+    EXPECT_EQ(support::cellAt(board, 16, 13).background(), 7);  // the grey board left of the panel
+    EXPECT_EQ(support::cellAt(board, 16, 17).background(), 4);  // the red panel
+    EXPECT_EQ(support::cellAt(board, 16, 65).code, 219);         // the panel's shadow
+    EXPECT_EQ(support::cellAt(board, 16, 65).foreground(), 8);
 }
 
 // Only N or n at the instructions question skips the help pages.
@@ -274,7 +275,7 @@ TEST(GameDriverHelpQuestionTest, OnlyNSkipsTheHelpPages) {
         script.logon("1", "n").dismiss();  // no puzzle file: the error screen ends the game
         ASSERT_TRUE(script.run()) << "key " << c.key;
         bool sawHelp = std::any_of(test.display.frames().begin(), test.display.frames().end(), [](const Page& frame) {
-            return testing::rowCodes(frame, 3, 2, 13) == "INSTRUCTIONS:";
+            return support::rowCodes(frame, 3, 2, 13) == "INSTRUCTIONS:";
         });
         EXPECT_EQ(sawHelp, c.helpShown) << "key " << c.key;
         EXPECT_TRUE(test.keys.empty()) << "key " << c.key;

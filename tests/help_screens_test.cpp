@@ -10,13 +10,13 @@
 namespace lexibox {
 namespace {
 
-using testing::cellAt;
-using testing::pageText;
-using testing::rowCodes;
+using support::cellAt;
+using support::pageText;
+using support::rowCodes;
 
 struct HelpScreensTest : ::testing::Test {
-    testing::TestConsole devices;
-    ScriptedRandom random;
+    support::TestConsole devices;
+    support::ScriptedRandom random;
     Game game{devices.console, random};
 
     HelpScreensTest() { devices.display.keepFrames(true); }

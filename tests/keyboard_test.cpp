@@ -12,14 +12,15 @@
 #include "support/fake_devices.h"
 #include "support/page_text.h"
 #include "support/test_game.h"
+#include "support/case_names.h"
 
 namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::rowCodes;
-using testing::ScriptedKeys;
-using testing::TestConsole;
+using support::rowCodes;
+using support::ScriptedKeys;
+using support::TestConsole;
 
 // Types a key script: plain characters as ordinary keys, {Name} for the
 // editing and extended keys.
@@ -228,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"  \" padded \"  ", true, " padded "}, FieldCase{"\"open, ended", true, "open, ended"},
                       FieldCase{"\"\"", true, ""}, FieldCase{"Smith, John", false, ""}, FieldCase{"Bob,", false, ""},
                       FieldCase{",", false, ""}, FieldCase{"\"a\"b", false, ""}, FieldCase{"\"a\" ,b", false, ""},
-                      FieldCase{"\"a\"\t", false, ""}));
+                      FieldCase{"\"a\"\t", false, ""}),
+    [](const auto& info) { return support::caseName(info.index, info.param.line); });
 
 // ---- the line-entry field ----
 
@@ -266,10 +268,10 @@ protected:
         return rowCodes(screen, 0, number, column, length);
     }
 
-    testing::VirtualClock clock;
+    support::VirtualClock clock;
     CursorDisplay display;
     ScriptedKeys keys{clock};
-    testing::RecordingAudio audio;
+    support::RecordingAudio audio;
     Console console{display, keys, audio, clock};
     TextScreen& screen = console.screen;
 };

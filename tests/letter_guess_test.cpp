@@ -6,7 +6,7 @@
 
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 constexpr int kMark = 254;
@@ -171,4 +171,4 @@ TEST_F(LetterGuessTest, KeysAfterTheTwentySixthAreStoredNowhere) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -9,13 +9,14 @@
 #include "screens/screens.h"
 #include "support/page_text.h"
 #include "support/test_game.h"
+#include "support/case_names.h"
 
 namespace lexibox {
 namespace {
 
-using testing::cellAt;
-using testing::pageText;
-using testing::rowCodes;
+using support::cellAt;
+using support::pageText;
+using support::rowCodes;
 
 // ---- The number a rounds entry begins with ----
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1d2", 100}, NumberCase{"1e", 1}, NumberCase{"1e+", 1}, NumberCase{"12abc", 12},
                       NumberCase{"1 2", 1}, NumberCase{"&H0A", 10}, NumberCase{"&hff", 255}, NumberCase{"&O17", 15},
                       NumberCase{"&o9", 0}, NumberCase{"&H", 0}, NumberCase{"&Hzz", 0}, NumberCase{"&", 0},
-                      NumberCase{"&12", 0}, NumberCase{"1e-400", 0}, NumberCase{"0e999999999999", 0}));
+                      NumberCase{"&12", 0}, NumberCase{"1e-400", 0}, NumberCase{"0e999999999999", 0}),
+    [](const auto& info) { return support::caseName(info.index, info.param.text); });
 
 TEST(LeadingNumberLimits, NumbersBeyondTheDoubleRangeStayOnTheirSide) {
     EXPECT_EQ(leadingNumber("1e400"), std::numeric_limits<double>::infinity());
@@ -52,8 +54,8 @@ TEST(LeadingNumberLimits, NumbersBeyondTheDoubleRangeStayOnTheirSide) {
 // ---- The log-on screen ----
 
 struct LogonTest : ::testing::Test {
-    testing::TestConsole devices;
-    ScriptedRandom random;
+    support::TestConsole devices;
+    support::ScriptedRandom random;
     Game game{devices.console, random};
 
     const Page& shown() const { return devices.screen.shown(); }

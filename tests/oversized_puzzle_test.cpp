@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "screens/answer_row.h"
+#include "screens/board_layout.h"
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 // A puzzle file may hold texts longer than the board was laid out for. They
@@ -38,10 +38,10 @@ protected:
         answer = longAnswer(GetParam());
         startRound(answer, longText('a', 200), longText('A', 200));
         game.state.soundOff = 1;
-        offset = answerOffset(GetParam());
+        offset = board::answerOffset(GetParam());
     }
 
-    bool onPage(int position) const { return columnOnPage(offset + position); }
+    bool onPage(int position) const { return board::columnOnPage(offset + position); }
 
     std::string answer;
     int offset = 0;
@@ -107,7 +107,8 @@ TEST_P(OversizedAnswerTest, TheFieldIsFullOneCharacterPastTheAnswer) {
     EXPECT_EQ(game.state.wordGuess, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, OversizedAnswerTest, ::testing::Values(41, 60, 75, 79, 80, 100));
+INSTANTIATE_TEST_SUITE_P(Lengths, OversizedAnswerTest, ::testing::Values(41, 60, 75, 79, 80, 100),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(BoardFixture, ALongCategoryAndHintStopAtTheRightHandBar) {
     const std::string category = longText('a', 200);
@@ -132,4 +133,4 @@ TEST_F(BoardFixture, TheFieldOfAnAnswerWiderThanThePageKeepsItsEdgesOnIt) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 
 #include "console/program_end.h"
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 constexpr int kDoubleLine = 205;
@@ -111,7 +113,9 @@ TEST_P(CommandKeyTest, KeepsTheChoiceInTheCaseTyped) {
     EXPECT_EQ(cellAt(board(), 12, 68).code, rolled ? 0 : '[');
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, CommandKeyTest, ::testing::Values("R", "r", "G", "g"));
+INSTANTIATE_TEST_SUITE_P(Keys, CommandKeyTest, ::testing::Values("R", "r", "G", "g"), [](const auto& info) {
+    return std::string(std::isupper(static_cast<unsigned char>(info.param[0])) ? "Upper" : "Lower") + info.param;
+});
 
 TEST_F(BoardFixture, TheMenuIgnoresOtherKeys) {
     startRound("BASKETBALL");
@@ -125,4 +129,4 @@ TEST_F(BoardFixture, TheMenuIgnoresOtherKeys) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

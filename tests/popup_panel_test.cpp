@@ -4,7 +4,7 @@
 
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 class PopupTest : public BoardFixture {
@@ -101,4 +101,4 @@ TEST_F(PopupTest, ANewPanelCoversWhateverPageOneHeld) {
 }
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

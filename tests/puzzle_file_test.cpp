@@ -1,4 +1,4 @@
-#include "puzzles/puzzle_file.h"
+#include "core/puzzle_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,27 +14,21 @@
 
 #include "support/page_text.h"
 #include "support/test_game.h"
+#include "support/puzzle_files.h"
 
 namespace lexibox {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::cellAt;
-using testing::rowCodes;
+using support::cellAt;
+using support::kMissingMessage;
+using support::kTooLargeMessage;
+using support::numberedPuzzles;
+using support::pickValue;
+using support::rowCodes;
 
 constexpr int kLogonBackground = 4;
 constexpr int kNoticeBackground = 2;
-const std::string kMissingMessage = "ERROR!  'kestro.one' file  missing";
-const std::string kTooLargeMessage = "File too large, maximum 1000 puzzles per file!";
-
-std::string numberedPuzzles(int lines) {
-    std::string text;
-    for (int line = 1; line <= lines; ++line) {
-        std::string number = std::to_string(line);
-        text += "Category " + number + ",Hint " + number + ",Answer " + number + "\r\n";
-    }
-    return text;
-}
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
@@ -61,7 +55,7 @@ void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 constexpr std::uintmax_t kMiB = 1024 * 1024;
 
-class PuzzleFileTest : public ::testing::Test, public testing::TestGame {
+class PuzzleFileTest : public ::testing::Test, public support::TestGame {
 public:
     fs::path puzzlePath() const { return folder / "kestro.one"; }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/answer_row.h"
+#include "screens/board_layout.h"
 #include "screens/screens.h"
 #include "support/page_text.h"
 #include "support/test_game.h"
@@ -12,15 +12,15 @@
 namespace lexibox {
 namespace {
 
-using testing::cellAt;
-using testing::pageText;
-using testing::rowCodes;
+using support::cellAt;
+using support::pageText;
+using support::rowCodes;
 
 constexpr std::uint8_t kBoardMark = '?';
 
 struct RevealTest : ::testing::Test {
-    testing::TestConsole devices;
-    ScriptedRandom random;
+    support::TestConsole devices;
+    support::ScriptedRandom random;
     Game game{devices.console, random};
 
     RevealTest() {
@@ -151,7 +151,7 @@ TEST_F(RevealTest, SoundOffPlaysNothingAndPausesOncePerCharacterAndAtTheEnd) {
     EXPECT_EQ(devices.clock.sleeps(), 8 + 1);
     EXPECT_EQ(devices.clock.now(), (8 + 1) * std::chrono::milliseconds(72));
     ASSERT_FALSE(devices.display.frames().empty());
-    EXPECT_EQ(rowCodes(devices.display.frames().back(), 6, answerOffset(8) + 1, 8), "GOOD DAY");
+    EXPECT_EQ(rowCodes(devices.display.frames().back(), 6, board::answerOffset(8) + 1, 8), "GOOD DAY");
 }
 
 class RevealWideAnswerTest : public RevealTest, public ::testing::WithParamInterface<int> {};
@@ -164,7 +164,7 @@ TEST_P(RevealWideAnswerTest, ShowsOnlyWhatFitsTheRowAndNeverLeavesIt) {
     setAnswer(answer, 0);
     revealAnswer(game);
 
-    const int offset = answerOffset(length);
+    const int offset = board::answerOffset(length);
     int onPage = 0;
     for (int column = 1; column <= kColumns; ++column) {
         int i = column - offset;
@@ -182,7 +182,8 @@ TEST_P(RevealWideAnswerTest, ShowsOnlyWhatFitsTheRowAndNeverLeavesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RevealWideAnswerTest, ::testing::Values(40, 78, 79, 80, 100, 255));
+INSTANTIATE_TEST_SUITE_P(Lengths, RevealWideAnswerTest, ::testing::Values(40, 78, 79, 80, 100, 255),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace lexibox

@@ -17,7 +17,7 @@ double seconds(Nanos duration) { return std::chrono::duration<double>(duration).
 
 class SpeakerTest : public ::testing::Test {
 protected:
-    testing::TestConsole console;
+    support::TestConsole console;
     Speaker& speaker = console.console.speaker;
     const std::vector<ToneSegment>& segments() const { return console.audio.segments(); }
     double now() { return seconds(console.clock.now()); }

@@ -8,8 +8,8 @@
 namespace lexibox {
 namespace {
 
-using testing::cellAt;
-using testing::rowCodes;
+using support::cellAt;
+using support::rowCodes;
 
 // Marks every row of the written page with its own letter in column 1, so a
 // test can see which rows moved in a scroll.

@@ -12,15 +12,15 @@
 namespace lexibox {
 namespace {
 
-using testing::cellAt;
-using testing::pageText;
-using testing::rowCodes;
+using support::cellAt;
+using support::pageText;
+using support::rowCodes;
 
 const std::string kCaptionLine = std::string(30, ' ') + "W O R D   P U Z Z L E" + std::string(29, ' ');
 
 struct TitleScreenTest : ::testing::Test {
-    testing::TestConsole devices;
-    ScriptedRandom random;
+    support::TestConsole devices;
+    support::ScriptedRandom random;
     Game game{devices.console, random};
 
     // The row that holds the red caption bar, or 0 when no row does.

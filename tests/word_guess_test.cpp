@@ -4,7 +4,7 @@
 
 #include "support/board_checks.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 // "TOP HATS" sits at offset 35: the field's bracket at 34, dashes at 36 to 43
@@ -104,7 +104,7 @@ TEST_P(MenuRemovalTest, BlanksThePlayersCommandRows) {
     EXPECT_EQ(devices.screen.currentBackground(), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, MenuRemovalTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Players, MenuRemovalTest, ::testing::Values(1, 2), ::testing::PrintToStringParamName());
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/random.h"
 #include "core/game.h"
 #include "screens/screens.h"
@@ -41,6 +42,16 @@ public:
     void play(const ToneSegment&) override {}
 };
 
+// Every roll of the sample round throws a 3 and a 4.
+class LoadedDice final : public Random {
+public:
+    void reseed(double) override {}
+    double next() override { return (throws_++ % 2 == 0 ? 3 - 0.5 : 4 - 0.5) / 6; }
+
+private:
+    int throws_ = 0;
+};
+
 // The keys of the sample round, typed in order. A screen that waits for more
 // keys than these means the sample no longer matches the game, so it fails
 // loudly instead of waiting for ever.
@@ -61,26 +72,6 @@ private:
     std::deque<char> keys_;
 };
 
-// Code page 437 as Unicode. Code 0 is an empty cell, like a blank.
-constexpr const char* kGlyphs[256] = {
-    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
-    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
-    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
-    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
-    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
-    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
-};
-
 // No screen of the game uses row 25, so the picture stops at row 24.
 constexpr int kPictureRows = 24;
 
@@ -92,10 +83,10 @@ constexpr int kPanelColour = 4;
 constexpr int kShadowColour = 8;
 constexpr const char* kShadowGlyph = "░";
 
-std::string_view glyphOf(const Cell& cell) {
+std::string glyphOf(const Cell& cell) {
     if (cell.code == kFullBlock && cell.foreground() == kPanelColour) return " ";
     if (cell.code == kFullBlock && cell.foreground() == kShadowColour) return kShadowGlyph;
-    return kGlyphs[cell.code];
+    return cp437ToUtf8(cell.code);
 }
 
 std::string pictureOf(const Page& page) {
@@ -105,7 +96,7 @@ std::string pictureOf(const Page& page) {
         std::size_t kept = 0;
         for (int column = 1; column <= kColumns; ++column) {
             const Cell& cell = page[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
-            const std::string_view glyph = glyphOf(cell);
+            const std::string glyph = glyphOf(cell);
             line += glyph;
             // Blank cells at the end of a row would only be trailing blanks in the text.
             if (glyph != " ") kept = line.size();
@@ -159,7 +150,7 @@ int main() {
         // the last command menu returns.
         TypedKeys keys("RoRnRtG");
         Console console(display, keys, audio, clock);
-        ScriptedRandom random({pickValue(3, 6), pickValue(4, 6)});
+        LoadedDice random;
         Game game(console, random);
         playSampleRound(game);
         std::fputs(pictureOf(game.screen.shown()).c_str(), stdout);

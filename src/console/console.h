@@ -11,11 +11,11 @@ namespace lexibox {
 // the speaker, built on whatever devices the caller hands in.
 class Console {
 public:
-    Console(Display& display, KeySource& keySource, AudioOut& audio, Clock& clock)
-        : display(display),
-          clock(clock),
-          speaker(screen, display, audio, clock),
-          keys(screen, display, keySource, clock, speaker) {}
+    Console(Display& shownOn, KeySource& keySource, AudioOut& audio, Clock& timeSource)
+        : display(shownOn),
+          clock(timeSource),
+          speaker(screen, shownOn, audio, timeSource),
+          keys(screen, shownOn, keySource, timeSource, speaker) {}
 
     // Shows the page on view now.
     void present() { display.present(screen); }

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "console/clock.h"
+#include "console/pc_keys.h"
 
 namespace lexibox {
 
@@ -15,17 +16,6 @@ struct PcKey {
     bool extended = false;
     bool operator==(const PcKey&) const = default;
 };
-
-// Well-known scan codes of extended keys.
-namespace scan {
-inline constexpr int F1 = 59, F10 = 68, F11 = 133, F12 = 134;
-inline constexpr int Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77;
-inline constexpr int End = 79, Down = 80, PageDown = 81, Insert = 82, Delete = 83;
-// A key the PC has no code for: a typed character the code page lacks, or an
-// Alt chord with no scan code of its own. Every screen refuses it as it
-// refuses any other key it has no use for.
-inline constexpr int Unknown = 0;
-}  // namespace scan
 
 // Shows the page on view. Called at every point where the game waits, so a
 // screen drawn in many small writes reaches the terminal as one update.

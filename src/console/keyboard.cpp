@@ -13,7 +13,6 @@
 namespace lexibox {
 
 namespace {
-constexpr int kBreakKey = 3;  // Ctrl-C
 // How long a read that finds nothing gives the processor away before it
 // looks again. A key (or a resize, or a signal) ends the rest at once, so a
 // long rest costs no response time, and a game left waiting at the command
@@ -25,9 +24,6 @@ constexpr Nanos kRest = std::chrono::seconds(10);
 constexpr Nanos kDrawingRest = std::chrono::milliseconds(20);
 
 // The line-entry field.
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kBackspace = 8;
 constexpr std::size_t kLongestEntry = 255;
 constexpr std::string_view kRedoMessage = "Redo from start";
 // Rows 1-24 scroll up when a line end passes row 24; row 25 never moves.
@@ -45,7 +41,7 @@ bool Keyboard::fetch(Nanos timeout) {
     std::size_t known = buffer_.size();
     source_.collect(buffer_, buffer_.empty() ? timeout : Nanos{0});
     if (std::any_of(buffer_.begin() + static_cast<std::ptrdiff_t>(known), buffer_.end(),
-                    [](const PcKey& key) { return !key.extended && key.code == kBreakKey; })) {
+                    [](const PcKey& pressed) { return !pressed.extended && pressed.code == key::kBreak; })) {
         endProgram();
     }
     return !buffer_.empty();
@@ -119,13 +115,13 @@ public:
             return false;
         }
         switch (key.code) {
-            case kEnter: return true;
-            case kEscape:
+            case key::kEnter: return true;
+            case key::kEscape:
                 text_.clear();
                 position_ = 0;
                 redrawFrom(0);
                 return false;
-            case kBackspace:
+            case key::kBackspace:
                 if (position_ > 0) {
                     --position_;
                     text_.erase(position_, 1);

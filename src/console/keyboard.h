@@ -27,10 +27,9 @@ public:
     // The line-entry field at the cursor, in the colours in force.
     std::string readLine();
 
-    // The next key itself, for callers that need the scan code; waits for it.
-    PcKey nextKey();
-
 private:
+    // The next key itself, scan code and all; waits for it.
+    PcKey nextKey();
     bool fetch(Nanos timeout);
 
     TextScreen& screen_;

@@ -24,11 +24,4 @@ double SystemRandom::next() {
     return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
 }
 
-double ScriptedRandom::next() {
-    if (values_.empty()) return 0.0;
-    double value = values_[position_ % values_.size()];
-    ++position_;
-    return value;
-}
-
 }  // namespace lexibox

@@ -21,9 +21,6 @@ public:
     // Plays a tune in the classic music notation; returns after its last note.
     void playTune(std::string_view tune);
 
-    // When the last scheduled sound ends, on the clock's time line.
-    Nanos soundEnd() const { return soundEnd_; }
-
 private:
     void waitUntil(Nanos when);
 

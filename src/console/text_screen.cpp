@@ -27,12 +27,12 @@ TextScreen::TextScreen() {
 }
 
 Cell& TextScreen::at(int page, int row, int column) {
-    return pages_[page][static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+    return pages_[static_cast<std::size_t>(page)][static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
 }
 
 const Cell& TextScreen::cell(int page, int row, int column) const {
     assert(page >= 0 && page < kPages && row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-    return pages_[page][static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+    return pages_[static_cast<std::size_t>(page)][static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
 }
 
 int TextScreen::currentForeground() const {
@@ -54,7 +54,7 @@ void TextScreen::moveTo(int row, int column) {
 }
 
 void TextScreen::scrollUp() {
-    Page& page = pages_[writtenPage_];
+    Page& page = pages_[static_cast<std::size_t>(writtenPage_)];
     std::copy(page.begin() + kColumns, page.begin() + kScrollRows * kColumns, page.begin());
     std::fill(page.begin() + (kScrollRows - 1) * kColumns, page.begin() + kScrollRows * kColumns,
               Cell{32, attribute_});
@@ -106,7 +106,7 @@ void TextScreen::writeLine(const MoneyText& money) {
 }
 
 void TextScreen::clearScreen() {
-    pages_[writtenPage_].fill(Cell{32, attribute_});
+    pages_[static_cast<std::size_t>(writtenPage_)].fill(Cell{32, attribute_});
     row_ = 1;
     column_ = 1;
     if (writtenPage_ == shownPage_) ++changes_;
@@ -124,7 +124,7 @@ void TextScreen::copyPage(int sourcePage, int targetPage) {
     assert(sourcePage >= 0 && sourcePage < kPages && targetPage >= 0 && targetPage < kPages);
     sourcePage = std::clamp(sourcePage, 0, kPages - 1);
     targetPage = std::clamp(targetPage, 0, kPages - 1);
-    pages_[targetPage] = pages_[sourcePage];
+    pages_[static_cast<std::size_t>(targetPage)] = pages_[static_cast<std::size_t>(sourcePage)];
     if (targetPage == shownPage_) ++changes_;
 }
 

@@ -56,15 +56,14 @@ public:
     int cursorColumn() const;
 
     // Inspection, for the display and for tests.
-    const Page& page(int number) const { return pages_[number]; }
+    const Page& page(int number) const { return pages_[static_cast<std::size_t>(number)]; }
     const Cell& cell(int page, int row, int column) const;
-    const Page& shown() const { return pages_[shownPage_]; }
+    const Page& shown() const { return pages_[static_cast<std::size_t>(shownPage_)]; }
     int writtenPage() const { return writtenPage_; }
     int shownPage() const { return shownPage_; }
     int cursorRow() const { return row_; }
     // The real column 1-80, or 81 while the cursor waits behind column 80.
     int cursorRawColumn() const { return column_; }
-    std::uint8_t currentAttribute() const { return attribute_; }
     int currentForeground() const;
     int currentBackground() const;
 

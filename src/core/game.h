@@ -12,13 +12,13 @@ namespace lexibox {
 // The one context every game procedure takes: the record of game data and the
 // console services it draws, reads and sounds through.
 struct Game {
-    Game(Console& console, Random& random, std::filesystem::path puzzleFolder = ".")
-        : console(console),
-          screen(console.screen),
-          keys(console.keys),
-          speaker(console.speaker),
-          random(random),
-          puzzleFolder(std::move(puzzleFolder)) {}
+    Game(Console& machine, Random& generator, std::filesystem::path folder = ".")
+        : console(machine),
+          screen(machine.screen),
+          keys(machine.keys),
+          speaker(machine.speaker),
+          random(generator),
+          puzzleFolder(std::move(folder)) {}
 
     // The puzzle file, looked up in the folder the game was started in.
     std::filesystem::path puzzlePath() const { return puzzleFolder / state.puzzleFileName; }

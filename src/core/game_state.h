@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "puzzles/puzzle_reader.h"
+
 namespace lexibox {
 
-inline constexpr int kMaxPuzzles = 1000;
 inline constexpr int kGuessSlots = 26;
 
 // Dollars. A letter pays at most 120 for each of an answer's 65,536 kept

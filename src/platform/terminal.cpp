@@ -23,8 +23,10 @@
 
 #include "console/program_end.h"
 #include "console/text_screen.h"
+#include "console/cp437.h"
 #include "platform/cell_writer.h"
-#include "platform/cp437.h"
+#include "platform/diagnostics_log.h"
+#include "platform/key_decoding.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it
 // comes after every other header.
@@ -223,40 +225,6 @@ constexpr std::pair<const char*, int> kExtraSequences[] = {
     {"\x1b[[E", KEY_F(5)},
 };
 
-// Alt with a key of the main block gives the PC's scan code of that key, the
-// same with Shift held or not: the rows of a US keyboard with the code of
-// their first key.
-struct AltRow {
-    std::string_view plain;
-    std::string_view shifted;
-    int firstScanCode;
-};
-constexpr AltRow kAltRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 120},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-};
-
-// The scan code of Alt with the key that sends `character`, or Unknown.
-int altScanCodeOf(wint_t character) {
-    switch (character) {
-        case 8: case 127: return 14;  // Backspace
-        case 9: return 165;           // Tab
-        case 10: case 13: return 28;  // Enter
-        case kEscapeCode: return 1;
-        default: break;
-    }
-    if (character < 32 || character >= 127) return scan::Unknown;
-    for (const AltRow& row : kAltRows) {
-        for (std::string_view keys : {row.plain, row.shifted}) {
-            std::size_t at = keys.find(static_cast<char>(character));
-            if (at != std::string_view::npos) return row.firstScanCode + static_cast<int>(at);
-        }
-    }
-    return scan::Unknown;
-}
-
 }  // namespace
 
 void holdTerminalSignals() {
@@ -363,11 +331,13 @@ Terminal::Impl::Impl() {
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
 
-    // Libraries (the sound system above all) print warnings on standard error,
-    // which is the game's screen; they go nowhere until the terminal is given back.
+    // Libraries (the sound system above all), assertions and sanitizers print
+    // on standard error, which is the game's screen; until the terminal is
+    // given back it goes to the diagnostics log, or nowhere if there is none.
     std::fflush(stderr);
     restore.savedError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int quiet = openDiagnosticsLog();
+    if (quiet < 0) quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (quiet >= 0) {
         dup2(quiet, STDERR_FILENO);
         close(quiet);
@@ -435,7 +405,7 @@ void Terminal::Impl::installSignalHandlers() {
     struct sigaction fatal {};
     fatal.sa_handler = onFatalSignal;
     sigemptyset(&fatal.sa_mask);
-    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+    fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     std::vector<int> signals(std::begin(kFatalSignals), std::end(kFatalSignals));
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signals.push_back(number);
     for (int number : signals) {
@@ -481,8 +451,8 @@ void Terminal::Impl::chooseColours() {
         return;
     }
     auto index = [this](int colour) -> short {
-        if (colourMode_ == ColourMode::Full) return kPalette256[colour];
-        return static_cast<short>(kAnsi[colour & 7] + (colour & 8));
+        if (colourMode_ == ColourMode::Full) return kPalette256[static_cast<std::size_t>(colour)];
+        return static_cast<short>(kAnsi[static_cast<std::size_t>(colour & 7)] + (colour & 8));
     };
     if (colourMode_ == ColourMode::Eight) {
         // Pair 0 is the terminal's own default and cannot be set, so black on
@@ -490,8 +460,10 @@ void Terminal::Impl::chooseColours() {
         for (int background = 0; background < 8; ++background) {
             for (int foreground = 0; foreground < 8; ++foreground) {
                 int pair = foreground + 8 * background;
-                if (pair != 0) init_pair(static_cast<short>(pair), kAnsi[foreground], kAnsi[background]);
-                pairColours_[static_cast<std::size_t>(pair)] = {kAnsi[foreground], kAnsi[background]};
+                const short ink = kAnsi[static_cast<std::size_t>(foreground)];
+                const short paper = kAnsi[static_cast<std::size_t>(background)];
+                if (pair != 0) init_pair(static_cast<short>(pair), ink, paper);
+                pairColours_[static_cast<std::size_t>(pair)] = {ink, paper};
             }
             solidColour_[static_cast<std::size_t>(background)] = true;
         }
@@ -521,7 +493,7 @@ void Terminal::Impl::prepareGlyphs() {
             std::mbstate_t state{};
             printable = std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
         }
-        drawable_[code] = printable;
+        drawable_[static_cast<std::size_t>(code)] = printable;
     }
 }
 
@@ -837,28 +809,9 @@ void Terminal::Impl::ringBell() {
 }
 
 void Terminal::Impl::takeCharacter(wint_t character) {
-    int code = 0;
-    if (character == 8 || character == 127) {
-        code = 8;
-    } else if (character == 10) {
-        code = 13;
-    } else if (character == kSuspendCode) {
-        suspend();
-        return;
-    } else if (character > 0 && character < 128) {
-        code = static_cast<int>(character);
-    } else if (character >= 128) {
-        // Only the code page's own letters and signs are characters here; the
-        // pictures of the control codes (a typed heart) would be taken as
-        // Ctrl-C and the like.
-        auto pc = unicodeToCp437(static_cast<char32_t>(character));
-        if (!pc || *pc < 128) {
-            pending_.push_back(PcKey{scan::Unknown, true});
-            return;
-        }
-        code = *pc;
-    }
-    if (code != 0) pending_.push_back(PcKey{code, false});
+    const DecodedCharacter decoded = decodeCharacter(static_cast<char32_t>(character));
+    if (decoded.meaning == DecodedCharacter::Meaning::Suspend) suspend();
+    if (decoded.meaning == DecodedCharacter::Meaning::Key) pending_.push_back(decoded.key);
 }
 
 void Terminal::Impl::takeKeyCode(int keyCode) {
@@ -907,7 +860,7 @@ void Terminal::Impl::takeEscape() {
         takeCharacter(next);
         return;
     }
-    pending_.push_back(PcKey{altScanCodeOf(next), true});
+    pending_.push_back(decodeAltChord(static_cast<char32_t>(next)));
 }
 
 // One event from curses, which never waits here. A terminal that has gone
@@ -1055,6 +1008,5 @@ Terminal::~Terminal() = default;
 void Terminal::present(const TextScreen& screen) { impl_->present(screen); }
 void Terminal::ringBell() { impl_->ringBell(); }
 void Terminal::collect(std::deque<PcKey>& buffer, Nanos timeout) { impl_->collect(buffer, timeout); }
-void Terminal::giveBack() { impl_->giveBack(); }
 
 }  // namespace lexibox

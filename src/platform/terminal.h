@@ -37,9 +37,6 @@ public:
     void ringBell() override;
     void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
 
-    // Gives the terminal back now; later calls do nothing.
-    void giveBack();
-
     class Impl;
 
 private:

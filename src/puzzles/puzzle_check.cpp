@@ -10,7 +10,6 @@
 #include <ostream>
 #include <set>
 
-#include "core/game_state.h"
 #include "puzzles/puzzle_reader.h"
 
 namespace lexibox {

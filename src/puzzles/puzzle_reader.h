@@ -24,6 +24,9 @@ inline constexpr std::size_t kAnswerLimit = 65536;
 // A field read with no limit keeps everything.
 inline constexpr std::size_t kWholeField = std::string::npos;
 
+// The most lines a puzzle file may hold; a longer file ends the game.
+inline constexpr int kMaxPuzzles = 1000;
+
 // A puzzle file is read this many bytes at a time.
 inline constexpr std::size_t kReadBlock = 64 * 1024;
 

@@ -1,20 +1,21 @@
 #include <string>
 
-#include "screens/answer_row.h"
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
+#include "screens/board_layout.h"
+#include "screens/board_parts.h"
 #include "screens/screens.h"
 
 namespace lexibox {
 
 namespace {
 
-constexpr int kFullBlock = 219;
-constexpr int kHiddenLetterMark = 254;
-constexpr int kEmptyCell = 0;
+using namespace board;
 
-constexpr int kFrameColour = 5;  // magenta
-constexpr int kBackground = 7;   // light grey
-constexpr int kLabelColour = 0;
-constexpr int kPuzzleTextColour = 1;
+constexpr int kFrameColour = colour::kMagenta;
+constexpr int kBackground = colour::kLightGrey;
+constexpr int kLabelColour = colour::kBlack;
+constexpr int kPuzzleTextColour = colour::kBlue;
 
 constexpr int kCategoryRow = 2;
 constexpr int kHintRow = 3;
@@ -22,28 +23,19 @@ constexpr int kLabelColumn = 4;
 constexpr int kPuzzleTextColumn = 13;
 // The category and hint run from column 14 up to the right-hand bar at 79.
 constexpr int kPuzzleTextWidth = 65;
+constexpr int kRightBarColumn = 79;
 
-constexpr int kBoxTopRow = 5;
-constexpr int kBoxBottomRow = 7;
-constexpr int kBoxLeftColumn = 19;
-constexpr int kBoxRightColumn = 60;
-constexpr int kBoxInsideWidth = 40;
+constexpr int kBoxInsideWidth = kBoxRightColumn - kBoxLeftColumn - 1;
 constexpr int kBoxTitleColumn = 35;
 constexpr int kBoxShadowRow = 8;
 constexpr int kBoxShadowColumn = 21;
 constexpr int kBoxSideShadowColumn = 61;
 
-constexpr int kPanelTopRow = 10;
-constexpr int kPanelBottomRow = 21;
-constexpr int kPanelColumn = 16;
-constexpr int kPanelWidth = 49;
-constexpr int kPanelSideShadowColumn = 65;
-constexpr int kPanelShadowRow = 22;
+constexpr int kPanelWidth = kPanelRightColumn - kPanelLeftColumn + 1;
+constexpr int kPanelSideShadowColumn = kPanelRightColumn + 1;
 constexpr int kPanelShadowColumn = 18;
 
-constexpr int kStripRow = 23;
 constexpr int kStripTitleColumn = 19;
-constexpr int kStripLettersColumn = 35;
 constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
 
 constexpr int kPlateLeftLine = 29, kPlateLeftDouble = 30, kPlateLeftBlock = 31;
@@ -52,21 +44,9 @@ constexpr int kPlateRightBlock = 47, kPlateRightDouble = 48, kPlateRightLine = 4
 
 constexpr int kRoundRow = 6, kRoundColumn = 67;
 constexpr int kRoundsToPlayRow = 7, kRoundsToPlayColumn = 72;
-constexpr int kPromptRow = 14, kPromptColumn = 34;
-constexpr int kLetterPromptRow = 15, kLetterPromptColumn = 32;
+constexpr int kPromptColumn = 34;
+constexpr int kLetterPromptColumn = 32;
 constexpr int kPromptWidth = 20;
-constexpr int kStatusColumn = 30;
-constexpr int kNameColumn = 42;
-constexpr int kPlayer1Row = 11, kPlayer2Row = 18;
-constexpr const char* kMoneyPattern = "$$######,";
-
-std::string cell(int code) { return repeatChar(1, code); }
-
-void drawScore(TextScreen& screen, int row, Money score) {
-    screen.moveTo(row, kStatusColumn);
-    screen.write("Score    :");
-    screen.writeLine(formatMoney(score, kMoneyPattern));
-}
 
 }  // namespace
 
@@ -81,14 +61,14 @@ void drawBoard(Game& game) {
     screen.setColour(kFrameColour, kBackground);
     for (int row = 2; row <= 4; ++row) {
         screen.moveTo(row, 1);
-        screen.writeLine(repeatChar(2, kFullBlock));
-        screen.moveTo(row, 79);
-        screen.writeLine(repeatChar(2, kFullBlock));
+        screen.writeLine(repeatChar(2, glyph::kFullBlock));
+        screen.moveTo(row, kRightBarColumn);
+        screen.writeLine(repeatChar(2, glyph::kFullBlock));
     }
     screen.moveTo(1, 1);
-    screen.writeLine(repeatChar(kColumns, kFullBlock));
+    screen.writeLine(repeatChar(kColumns, glyph::kFullBlock));
     screen.moveTo(4, 1);
-    screen.writeLine(repeatChar(kColumns, kFullBlock));
+    screen.writeLine(repeatChar(kColumns, glyph::kFullBlock));
 
     screen.setColour(kLabelColour, kBackground);
     screen.moveTo(kCategoryRow, kLabelColumn);
@@ -106,38 +86,32 @@ void drawBoard(Game& game) {
     screen.write(" ");
     screen.writeLine(state.hint.substr(0, kPuzzleTextWidth));
 
-    screen.setColour(15, 1);
+    screen.setColour(colour::kWhite, colour::kBlue);
     screen.moveTo(kBoxTopRow, kBoxLeftColumn + 1);
-    screen.writeLine(repeatChar(kBoxInsideWidth, 205));
+    screen.writeLine(repeatChar(kBoxInsideWidth, glyph::kDoubleHorizontal));
     screen.moveTo(kBoxBottomRow, kBoxLeftColumn + 1);
-    screen.writeLine(repeatChar(kBoxInsideWidth, 205));
-    screen.moveTo(kAnswerRow, kBoxLeftColumn);
-    screen.writeLine(cell(186));
-    screen.moveTo(kAnswerRow, kBoxRightColumn);
-    screen.writeLine(cell(186));
-    screen.moveTo(kBoxTopRow, kBoxLeftColumn);
-    screen.writeLine(cell(201));
-    screen.moveTo(kBoxBottomRow, kBoxLeftColumn);
-    screen.writeLine(cell(200));
-    screen.moveTo(kBoxTopRow, kBoxRightColumn);
-    screen.writeLine(cell(187));
-    screen.moveTo(kBoxBottomRow, kBoxRightColumn);
-    screen.writeLine(cell(188));
+    screen.writeLine(repeatChar(kBoxInsideWidth, glyph::kDoubleHorizontal));
+    writeCode(screen, kAnswerRow, kBoxLeftColumn, glyph::kDoubleVertical);
+    writeCode(screen, kAnswerRow, kBoxRightColumn, glyph::kDoubleVertical);
+    writeCode(screen, kBoxTopRow, kBoxLeftColumn, glyph::kDoubleTopLeft);
+    writeCode(screen, kBoxBottomRow, kBoxLeftColumn, glyph::kDoubleBottomLeft);
+    writeCode(screen, kBoxTopRow, kBoxRightColumn, glyph::kDoubleTopRight);
+    writeCode(screen, kBoxBottomRow, kBoxRightColumn, glyph::kDoubleBottomRight);
 
-    screen.setColour(0, 0);
+    screen.setColour(colour::kBlack, colour::kBlack);
     screen.moveTo(kAnswerRow, kBoxLeftColumn + 1);
-    screen.write(repeatChar(kBoxInsideWidth, kEmptyCell));
+    screen.write(repeatChar(kBoxInsideWidth, glyph::kEmpty));
 
-    screen.setColour(15, 1);
+    screen.setColour(colour::kWhite, colour::kBlue);
     screen.moveTo(kBoxTopRow, kBoxTitleColumn);
     screen.writeLine(" Puzzle ");
 
-    screen.setColour(8, 0);
+    screen.setColour(colour::kDarkGrey, colour::kBlack);
     screen.moveTo(kBoxShadowRow, kBoxShadowColumn);
-    screen.writeLine(repeatChar(kBoxInsideWidth, kFullBlock));
+    screen.writeLine(repeatChar(kBoxInsideWidth, glyph::kFullBlock));
     for (int row = kAnswerRow; row <= kBoxShadowRow; ++row) {
         screen.moveTo(row, kBoxSideShadowColumn);
-        screen.writeLine(repeatChar(2, kFullBlock));
+        screen.writeLine(repeatChar(2, glyph::kFullBlock));
     }
 
     const int length = static_cast<int>(state.answer.size());
@@ -148,63 +122,56 @@ void drawBoard(Game& game) {
     for (int i = 1; i <= length; ++i) {
         const int column = state.answerColumnOffset + i;
         if (!columnOnPage(column)) continue;
-        screen.setColour(7, 0);
-        screen.moveTo(kAnswerRow, column);
-        screen.writeLine(cell(kHiddenLetterMark));
+        screen.setColour(colour::kLightGrey, colour::kBlack);
+        writeCode(screen, kAnswerRow, column, glyph::kSmallSquare);
     }
     for (int i = 1; i <= length; ++i) {
         if (state.answer[static_cast<std::size_t>(i - 1)] != ' ') continue;
         ++state.spaceCount;
         const int column = state.answerColumnOffset + i;
         if (!columnOnPage(column)) continue;
-        screen.setColour(0, 0);
+        screen.setColour(colour::kBlack, colour::kBlack);
         screen.moveTo(kAnswerRow, column);
         screen.writeLine(" ");
     }
 
-    screen.setColour(4, kBackground);
+    screen.setColour(colour::kRed, kBackground);
     for (int row = kPanelTopRow; row <= kPanelBottomRow; ++row) {
-        screen.moveTo(row, kPanelColumn);
-        screen.write(repeatChar(kPanelWidth, kFullBlock));
+        screen.moveTo(row, kPanelLeftColumn);
+        screen.write(repeatChar(kPanelWidth, glyph::kFullBlock));
     }
 
-    screen.setColour(8, 0);
+    screen.setColour(colour::kDarkGrey, colour::kBlack);
     for (int row = kPanelTopRow + 1; row <= kPanelShadowRow; ++row) {
         screen.moveTo(row, kPanelSideShadowColumn);
-        screen.writeLine(repeatChar(2, kFullBlock));
+        screen.writeLine(repeatChar(2, glyph::kFullBlock));
     }
     screen.moveTo(kPanelShadowRow, kPanelShadowColumn);
-    screen.writeLine(repeatChar(kPanelWidth, kFullBlock));
+    screen.writeLine(repeatChar(kPanelWidth, glyph::kFullBlock));
 
     state.lettersLeft = kAlphabet;
 
-    screen.setColour(0, 5);
+    screen.setColour(colour::kBlack, colour::kMagenta);
     screen.moveTo(kStripRow, 1);
-    screen.writeLine(repeatChar(kColumns, kEmptyCell));
+    screen.writeLine(repeatChar(kColumns, glyph::kEmpty));
     screen.moveTo(kStripRow, kStripTitleColumn);
     screen.writeLine(" Letters left : ");
 
-    screen.setColour(15, 5);
+    screen.setColour(colour::kWhite, colour::kMagenta);
     screen.moveTo(kStripRow, kStripLettersColumn);
     screen.writeLine(state.lettersLeft);
 
-    screen.setColour(15, 5);
-    screen.moveTo(1, kPlateLeftDouble);
-    screen.writeLine(cell(205));
-    screen.moveTo(1, kPlateRightDouble);
-    screen.writeLine(cell(205));
-    screen.moveTo(1, kPlateLeftLine);
-    screen.writeLine(cell(196));
-    screen.moveTo(1, kPlateRightLine);
-    screen.writeLine(cell(196));
+    screen.setColour(colour::kWhite, colour::kMagenta);
+    writeCode(screen, 1, kPlateLeftDouble, glyph::kDoubleHorizontal);
+    writeCode(screen, 1, kPlateRightDouble, glyph::kDoubleHorizontal);
+    writeCode(screen, 1, kPlateLeftLine, glyph::kLineHorizontal);
+    writeCode(screen, 1, kPlateRightLine, glyph::kLineHorizontal);
 
-    screen.setColour(8, 0);
-    screen.moveTo(1, kPlateLeftBlock);
-    screen.writeLine(cell(kFullBlock));
-    screen.moveTo(1, kPlateRightBlock);
-    screen.writeLine(cell(kFullBlock));
+    screen.setColour(colour::kDarkGrey, colour::kBlack);
+    writeCode(screen, 1, kPlateLeftBlock, glyph::kFullBlock);
+    writeCode(screen, 1, kPlateRightBlock, glyph::kFullBlock);
 
-    screen.setColour(14, 0);
+    screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(1, kPlateTextColumn);
     screen.writeLine(" L E X I B O X ");
 }
@@ -213,13 +180,13 @@ void drawTurnStatus(Game& game) {
     const GameState& state = game.state;
     TextScreen& screen = game.screen;
 
-    screen.setColour(0, 4);
+    screen.setColour(colour::kBlack, colour::kRed);
     screen.moveTo(kPromptRow, kPromptColumn);
-    screen.writeLine(repeatChar(kPromptWidth, kEmptyCell));
+    screen.writeLine(repeatChar(kPromptWidth, glyph::kEmpty));
     screen.moveTo(kLetterPromptRow, kLetterPromptColumn);
-    screen.writeLine(repeatChar(kPromptWidth, kEmptyCell));
+    screen.writeLine(repeatChar(kPromptWidth, glyph::kEmpty));
 
-    screen.setColour(0, kBackground);
+    screen.setColour(colour::kBlack, kBackground);
     screen.moveTo(kRoundRow, kRoundColumn);
     screen.write("Round #:");
     screen.writeLine(state.roundNumber);
@@ -227,19 +194,7 @@ void drawTurnStatus(Game& game) {
     screen.write("of:");
     screen.writeLine(state.roundsToPlay);
 
-    screen.setColour(15, 4);
-    screen.moveTo(kPlayer1Row, kStatusColumn);
-    screen.writeLine("Player #1:");
-    screen.moveTo(kPlayer2Row, kStatusColumn);
-    screen.writeLine("Player #2:");
-    drawScore(screen, kPlayer1Row + 1, state.score1);
-    drawScore(screen, kPlayer2Row + 1, state.score2);
-
-    screen.setColour(11, 4);
-    screen.moveTo(kPlayer1Row, kNameColumn);
-    screen.writeLine(state.name1);
-    screen.moveTo(kPlayer2Row, kNameColumn);
-    screen.writeLine(state.name2);
+    drawPlayerPlates(screen, state);
 }
 
 }  // namespace lexibox

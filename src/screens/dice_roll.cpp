@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
+#include "screens/board_layout.h"
+#include "screens/board_parts.h"
 #include "screens/screens.h"
 
 namespace lexibox {
@@ -33,13 +37,9 @@ constexpr int kDrawings = 5;
 constexpr int kAreaRows = 6;
 constexpr int kAreaColumn = 2;
 constexpr int kAreaWidth = 13;
-constexpr int kPip = 223;
+constexpr int kPip = glyph::kUpperHalfBlock;
 constexpr double kClickFrequency = 150;
 constexpr double kClickTicks = 0.5;
-
-constexpr int kCommandColumn = 67;
-constexpr int kCommandRows = 4;
-constexpr int kCommandWidth = 13;
 
 constexpr int kRollRow = 12;
 constexpr int kRollColumn = 4;
@@ -63,40 +63,28 @@ const Die kDie2{{15, 4}, {16, 5}, 15,
                   {{16, 10}, {18, 6}, {16, 6}, {18, 10}, {17, 8}},
                   {{16, 6}, {16, 10}, {17, 10}, {17, 6}, {18, 6}, {18, 10}}}}};
 
-void writeCode(TextScreen& screen, int row, int column, int code) {
-    screen.moveTo(row, column);
-    screen.writeLine(repeatChar(1, code));
-}
-
 void drawBox(TextScreen& screen, BoxPlace place) {
     const int bottom = place.top + kBoxHeight - 1;
     const int right = place.left + kBoxWidth - 1;
-    screen.setColour(0, 7);
+    screen.setColour(colour::kBlack, colour::kLightGrey);
     for (int column = place.left + 1; column < right; ++column) {
-        writeCode(screen, place.top, column, 196);
-        writeCode(screen, bottom, column, 205);
+        writeCode(screen, place.top, column, glyph::kLineHorizontal);
+        writeCode(screen, bottom, column, glyph::kDoubleHorizontal);
     }
     for (int row = place.top + 1; row < bottom; ++row) {
-        writeCode(screen, row, place.left, 179);
-        writeCode(screen, row, right, 186);
+        writeCode(screen, row, place.left, glyph::kLineVertical);
+        writeCode(screen, row, right, glyph::kDoubleVertical);
     }
-    writeCode(screen, bottom, place.left, 192);
-    writeCode(screen, place.top, place.left, 218);
-    writeCode(screen, bottom, right, 189);
-    writeCode(screen, place.top, right, 183);
+    writeCode(screen, bottom, place.left, glyph::kLineBottomLeft);
+    writeCode(screen, place.top, place.left, glyph::kLineTopLeft);
+    writeCode(screen, bottom, right, glyph::kUpDoubleLeftSingle);
+    writeCode(screen, place.top, right, glyph::kDownDoubleLeftSingle);
 }
 
 void eraseArea(TextScreen& screen, const Die& die) {
     for (int row = die.firstAreaRow; row < die.firstAreaRow + kAreaRows; ++row) {
         screen.moveTo(row, kAreaColumn);
-        screen.writeLine(repeatChar(kAreaWidth, 0));
-    }
-}
-
-void eraseCommandList(TextScreen& screen, int firstRow) {
-    for (int row = firstRow; row < firstRow + kCommandRows; ++row) {
-        screen.moveTo(row, kCommandColumn);
-        screen.writeLine(repeatChar(kCommandWidth, 0));
+        screen.writeLine(repeatChar(kAreaWidth, glyph::kEmpty));
     }
 }
 
@@ -116,7 +104,7 @@ int throwDie(Random& random) {
 }
 
 void drawFace(TextScreen& screen, const Die& die, int value) {
-    screen.setColour(15, 0);
+    screen.setColour(colour::kWhite, colour::kBlack);
     for (const Pip& pip : die.faces[static_cast<std::size_t>(value)]) writeCode(screen, pip.row, pip.column, kPip);
 }
 
@@ -125,7 +113,7 @@ void drawFace(TextScreen& screen, const Die& die, int value) {
 void rollDice(Game& game) {
     GameState& state = game.state;
     TextScreen& screen = game.screen;
-    const int commandRow = state.currentPlayer == 1 ? 10 : 17;
+    const int commandRow = board::frameTopRow(state.currentPlayer);
 
     // Die 1 erases its area before its click; the command list goes before
     // every drawing at home, the first time in the menu's own blue.
@@ -156,9 +144,9 @@ void rollDice(Game& game) {
     const int sum = die1 + die2;
     state.diceTotal = 10 * sum;
 
-    screen.setColour(15, 1);
+    screen.setColour(colour::kWhite, colour::kBlue);
     screen.moveTo(kRollRow, kRollColumn);
-    screen.writeLine(repeatChar(kRollWidth, 0));
+    screen.writeLine(repeatChar(kRollWidth, glyph::kEmpty));
     screen.moveTo(kRollRow, kRollColumn);
     screen.write(" Roll =");
     screen.writeLine(sum);

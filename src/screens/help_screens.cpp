@@ -1,5 +1,7 @@
 #include <string_view>
 
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
 #include "screens/screens.h"
 
 namespace lexibox {
@@ -15,7 +17,7 @@ constexpr int kTextColumn = 2;
 
 constexpr int kHeaderLeftColumn = 1, kHeaderRightColumn = 60, kHeaderTitleColumn = 30;
 constexpr int kHeaderRunLength = 20;
-constexpr int kRightQuote = 175, kLeftQuote = 174;
+constexpr int kRightQuote = glyph::kRightGuillemet, kLeftQuote = glyph::kLeftGuillemet;
 constexpr std::string_view kHeaderTitle = "L E X I B O X v1.0";
 
 constexpr int kHeadingRow = 3;
@@ -89,20 +91,20 @@ void drawLines(TextScreen& screen, const HelpLine (&lines)[N]) {
 }
 
 void drawPageHeader(TextScreen& screen) {
-    screen.setColour(4, 0);
+    screen.setColour(colour::kRed, colour::kBlack);
     screen.clearScreen();
     screen.moveTo(1, kHeaderLeftColumn);
     screen.writeLine(repeatChar(kHeaderRunLength, kRightQuote));
     screen.moveTo(1, kHeaderRightColumn);
     screen.writeLine(repeatChar(kHeaderRunLength, kLeftQuote));
-    screen.setColour(14, 0);
+    screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(1, kHeaderTitleColumn);
     screen.writeLine(kHeaderTitle);
 }
 
 // Only N or n stops the help; every other key, extended keys included, turns the page.
 bool readerWantsMore(Game& game) {
-    game.screen.setColour(14, 0);
+    game.screen.setColour(colour::kYellow, colour::kBlack);
     game.screen.moveTo(kMoreRow, kMoreColumn);
     game.screen.writeLine(kMorePrompt);
     std::string key = game.keys.waitKey();
@@ -115,27 +117,27 @@ void showHelp(Game& game) {
     TextScreen& screen = game.screen;
 
     drawPageHeader(screen);
-    screen.setColour(15, 0);
+    screen.setColour(colour::kWhite, colour::kBlack);
     screen.moveTo(kHeadingRow, kTextColumn);
     screen.writeLine(kPageOneHeading);
-    screen.setColour(7, 0);
+    screen.setColour(colour::kLightGrey, colour::kBlack);
     drawLines(screen, kPageOneText);
     if (!readerWantsMore(game)) return;
 
     drawPageHeader(screen);
-    screen.setColour(7, 0);
+    screen.setColour(colour::kLightGrey, colour::kBlack);
     screen.moveTo(kHeadingRow, kTextColumn);
     screen.writeLine(kPageTwoHeading);
     drawLines(screen, kPageTwoText);
     if (!readerWantsMore(game)) return;
 
     screen.clearScreen();
-    screen.setColour(14, 0);
+    screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(kNoticeTitleRow, kNoticeTitleColumn);
     screen.writeLine(kNoticeTitle);
-    screen.setColour(7, 0);
+    screen.setColour(colour::kLightGrey, colour::kBlack);
     drawLines(screen, kPageThreeText);
-    screen.setColour(14, 0);
+    screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(kLastPromptRow, kLastPromptColumn);
     screen.writeLine(kLastPrompt);
     game.keys.waitKey();

@@ -1,36 +1,36 @@
 #include <algorithm>
 #include <string>
 
-#include "screens/answer_row.h"
+#include "console/pc_colours.h"
+#include "screens/board_layout.h"
 #include "screens/screens.h"
 
 namespace lexibox {
 
 namespace {
 
-constexpr int kPriceRow = 14;
+using namespace board;
+
+constexpr int kPriceRow = kPromptRow;
 constexpr int kPriceLabelColumn = 34;
 constexpr int kPriceColumn = 39;
-constexpr int kPromptRow = 15;
-constexpr int kPromptColumn = 32;
+constexpr int kLetterPromptColumn = 32;
 constexpr int kEchoColumn = 48;
-constexpr int kStripRow = 23;
-constexpr int kStripColumn = 34;
 constexpr int kAlphabetLength = 26;
 
-constexpr int kLowestKey = 65;
-constexpr int kHighestKey = 122;
+constexpr int kLowestKey = 'A';
+constexpr int kHighestKey = 'z';
 constexpr double kHitFrequency = 650;
 constexpr double kHitTicks = 3;
 
 void askForLetter(TextScreen& screen, int diceTotal) {
-    screen.setColour(14, 4);
+    screen.setColour(colour::kYellow, colour::kRed);
     screen.moveTo(kPriceRow, kPriceLabelColumn);
     screen.write("For :");
     screen.moveTo(kPriceRow, kPriceColumn);
     screen.writeLine(formatMoney(diceTotal, "$$###,"));
-    screen.setColour(30, 4);
-    screen.moveTo(kPromptRow, kPromptColumn);
+    screen.setColour(colour::blinking(colour::kYellow), colour::kRed);
+    screen.moveTo(kLetterPromptRow, kLetterPromptColumn);
     screen.writeLine("Guess a Letter:");
 }
 
@@ -58,8 +58,8 @@ void guessLetter(Game& game) {
         game.speaker.beep();
     }
 
-    screen.setColour(15, 4);
-    screen.moveTo(kPromptRow, kEchoColumn);
+    screen.setColour(colour::kWhite, colour::kRed);
+    screen.moveTo(kLetterPromptRow, kEchoColumn);
     screen.writeLine(state.letterKey);
     ++state.guessCount;
 
@@ -73,7 +73,7 @@ void guessLetter(Game& game) {
         // of a huge answer would hold the game for as long as they all take.
         if (columnOnPage(offset + i)) {
             screen.moveTo(kAnswerRow, offset + i);
-            screen.setColour(14, 0);
+            screen.setColour(colour::kYellow, colour::kBlack);
             screen.writeLine(std::string(1, letter));
             if (state.soundOff == 0) game.speaker.tone(kHitFrequency, kHitTicks);
         }
@@ -84,12 +84,12 @@ void guessLetter(Game& game) {
     const int stripLetters = std::min(kAlphabetLength, static_cast<int>(state.lettersLeft.size()));
     for (int i = 1; i <= stripLetters; ++i) {
         if (state.lettersLeft[static_cast<std::size_t>(i - 1)] != letter) continue;
-        screen.moveTo(kStripRow, kStripColumn + i);
-        screen.setColour(0, 5);
+        screen.moveTo(kStripRow, kStripLettersColumn + i - 1);
+        screen.setColour(colour::kBlack, colour::kMagenta);
         screen.writeLine(".");
     }
 
-    screen.setColour(15, 0);
+    screen.setColour(colour::kWhite, colour::kBlack);
 
     if (state.guessCount >= 1 && state.guessCount <= kGuessSlots)
         state.guessedLetters[static_cast<std::size_t>(state.guessCount)] = state.letterKey;

@@ -2,6 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
+#include "screens/board_parts.h"
 #include "screens/number_entry.h"
 #include "screens/screens.h"
 
@@ -17,15 +20,21 @@ struct FrameLine {
     int foreground;
     int code;
 };
-constexpr FrameLine kFrameLines[] = {{1, 3, 203}, {2, 11, 207}, {22, 11, 209}, {23, 3, 202}};
+constexpr FrameLine kFrameLines[] = {{1, colour::kCyan, glyph::kDoubleTeeDown},
+                                     {2, colour::kLightCyan, glyph::kUpSingleHorizontalDouble},
+                                     {22, colour::kLightCyan, glyph::kDownSingleHorizontalDouble},
+                                     {23, colour::kCyan, glyph::kDoubleTeeUp}};
 struct FrameSide {
     int column;
     int code;
 };
 // Drawn in this order on every side row, so the inner glyphs overwrite the
 // ends of the frame lines of rows 2 and 22.
-constexpr FrameSide kFrameSides[] = {{1, 204}, {79, 204}, {2, 182}, {80, 182}};
-constexpr int kFrameForeground = 3;
+constexpr FrameSide kFrameSides[] = {{1, glyph::kDoubleTeeRight},
+                                     {79, glyph::kDoubleTeeRight},
+                                     {2, glyph::kVerticalDoubleLeftSingle},
+                                     {80, glyph::kVerticalDoubleLeftSingle}};
+constexpr int kFrameForeground = colour::kCyan;
 constexpr int kSideFirstRow = 2, kSideLastRow = 22;
 // Inside the frame sides, for tidying up after an over-long name.
 constexpr int kInsideFirstColumn = 3, kInsideLastColumn = 78;
@@ -55,21 +64,20 @@ constexpr int kConfirmRow = 21, kConfirmColumn = 3;
 constexpr std::string_view kConfirm = " Press 'Q' to Re-Enter or any other key to continue... ";
 
 void drawForm(TextScreen& screen) {
-    screen.setColour(0, 0);
+    screen.setColour(colour::kBlack, colour::kBlack);
     screen.clearScreen();
-    screen.setColour(14, 4);
+    screen.setColour(colour::kYellow, colour::kRed);
     screen.moveTo(kTitleRow, kTitleColumn);
     screen.writeLine(kTitle);
     for (const FrameLine& line : kFrameLines) {
-        screen.setColour(line.foreground, 0);
+        screen.setColour(line.foreground, colour::kBlack);
         screen.moveTo(line.row, 1);
         screen.writeLine(repeatChar(kColumns, line.code));
     }
-    screen.setColour(kFrameForeground, 0);
+    screen.setColour(kFrameForeground, colour::kBlack);
     for (int row = kSideFirstRow; row <= kSideLastRow; ++row) {
         for (const FrameSide& side : kFrameSides) {
-            screen.moveTo(row, side.column);
-            screen.writeLine(repeatChar(1, side.code));
+            writeCode(screen, row, side.column, side.code);
         }
     }
 }
@@ -77,10 +85,10 @@ void drawForm(TextScreen& screen) {
 void askRounds(Game& game) {
     TextScreen& screen = game.screen;
     for (;;) {
-        screen.setColour(11, 0);
+        screen.setColour(colour::kLightCyan, colour::kBlack);
         screen.moveTo(kRoundsRow, kRoundsPromptColumn);
         screen.writeLine(kRoundsPrompt);
-        screen.setColour(14, 0);
+        screen.setColour(colour::kYellow, colour::kBlack);
         screen.moveTo(kRoundsRow, kRoundsEntryColumn);
         game.state.roundsToPlay = leadingNumber(game.keys.readLine());
         if (game.state.roundsToPlay >= kFewestRounds && game.state.roundsToPlay <= kMostRounds) return;
@@ -90,17 +98,17 @@ void askRounds(Game& game) {
 
 void askSound(Game& game) {
     TextScreen& screen = game.screen;
-    screen.setColour(11, 0);
+    screen.setColour(colour::kLightCyan, colour::kBlack);
     screen.moveTo(kSoundRow, kSoundPromptColumn);
     screen.writeLine(kSoundPrompt);
     if (upperCase(game.keys.waitKey()) == "N") {
         game.state.soundOff = 1;
         screen.moveTo(kSoundRow, kSoundOffColumn);
-        screen.setColour(14, 0);
+        screen.setColour(colour::kYellow, colour::kBlack);
         screen.writeLine("No");
     } else {
         game.state.soundOff = 0;
-        screen.setColour(14, 0);
+        screen.setColour(colour::kYellow, colour::kBlack);
         screen.moveTo(kSoundRow, kSoundOnColumn);
         screen.writeLine("Yes");
     }
@@ -113,18 +121,17 @@ void askSound(Game& game) {
 void tidyAfterLongName(TextScreen& screen, int entryRow, int rowAfterEntry) {
     int lastRow = std::clamp(rowAfterEntry - 1, entryRow, kConfirmRow);
     constexpr int kTailColumn = kNamePromptColumn + kNameBlankLength;
-    screen.setColour(0, 0);
+    screen.setColour(colour::kBlack, colour::kBlack);
     screen.moveTo(entryRow, kTailColumn);
     screen.write(std::string(kInsideLastColumn - kTailColumn + 1, ' '));
     for (int row = entryRow + 1; row <= lastRow; ++row) {
         screen.moveTo(row, kInsideFirstColumn);
         screen.write(std::string(kInsideLastColumn - kInsideFirstColumn + 1, ' '));
     }
-    screen.setColour(kFrameForeground, 0);
+    screen.setColour(kFrameForeground, colour::kBlack);
     for (int row = entryRow; row <= lastRow; ++row) {
         for (const FrameSide& side : kFrameSides) {
-            screen.moveTo(row, side.column);
-            screen.writeLine(repeatChar(1, side.code));
+            writeCode(screen, row, side.column, side.code);
         }
     }
 }
@@ -132,18 +139,18 @@ void tidyAfterLongName(TextScreen& screen, int entryRow, int rowAfterEntry) {
 std::string askName(Game& game, const NameEntry& entry) {
     TextScreen& screen = game.screen;
     for (;;) {
-        screen.setColour(14, 0);
+        screen.setColour(colour::kYellow, colour::kBlack);
         screen.moveTo(entry.row, kNamePromptColumn);
         screen.writeLine(entry.prompt);
-        screen.setColour(15, 0);
+        screen.setColour(colour::kWhite, colour::kBlack);
         screen.moveTo(entry.row, kNameEntryColumn);
         std::string name = game.keys.readLine();
         if (name.size() <= kLongestName) return name;
         int rowAfterEntry = screen.cursorRow();
         game.speaker.beep();
-        screen.setColour(15, 0);
+        screen.setColour(colour::kWhite, colour::kBlack);
         screen.moveTo(entry.row, kNamePromptColumn);
-        screen.writeLine(repeatChar(kNameBlankLength, 0));
+        screen.writeLine(repeatChar(kNameBlankLength, glyph::kEmpty));
         tidyAfterLongName(screen, entry.row, rowAfterEntry);
     }
 }
@@ -160,13 +167,13 @@ void runLogon(Game& game) {
         drawForm(screen);
         askRounds(game);
         askSound(game);
-        screen.setColour(7, 0);
+        screen.setColour(colour::kLightGrey, colour::kBlack);
         screen.moveTo(kNamesNoteRow, kNamesNoteColumn);
         screen.writeLine(kNamesNote);
-        screen.setColour(15, 0);
+        screen.setColour(colour::kWhite, colour::kBlack);
         state.name1 = askName(game, kPlayerOne);
         state.name2 = askName(game, kPlayerTwo);
-        screen.setColour(14, 4);
+        screen.setColour(colour::kYellow, colour::kRed);
         screen.moveTo(kConfirmRow, kConfirmColumn);
         screen.writeLine(kConfirm);
         if (upperCase(game.keys.waitKey()) != "Q") return;

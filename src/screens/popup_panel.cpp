@@ -1,3 +1,6 @@
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
+#include "screens/board_parts.h"
 #include "screens/screens.h"
 
 namespace lexibox {
@@ -19,11 +22,6 @@ constexpr int kMessageRow = 12;
 constexpr int kMessageColumn = 25;
 constexpr int kPromptColumn = 33;
 
-void writeCode(TextScreen& screen, int row, int column, int code) {
-    screen.moveTo(row, column);
-    screen.writeLine(repeatChar(1, code));
-}
-
 }  // namespace
 
 void showPopup(Game& game, std::string_view message) {
@@ -35,37 +33,37 @@ void showPopup(Game& game, std::string_view message) {
     screen.copyPage(kBoardPage, kPanelPage);
     screen.setPages(kPanelPage, kPanelPage);
 
-    screen.setColour(15, 1);
+    screen.setColour(colour::kWhite, colour::kBlue);
     for (int row = kTopRow + 1; row < kBottomRow; ++row) {
         screen.moveTo(row, kLeftColumn);
-        screen.writeLine(repeatChar(kInsideWidth + 1, 0));
+        screen.writeLine(repeatChar(kInsideWidth + 1, glyph::kEmpty));
     }
     for (int row = kTopRow + 1; row < kBottomRow; ++row) {
-        writeCode(screen, row, kLeftColumn, 179);
-        writeCode(screen, row, kRightColumn, 179);
+        writeCode(screen, row, kLeftColumn, glyph::kLineVertical);
+        writeCode(screen, row, kRightColumn, glyph::kLineVertical);
     }
     screen.moveTo(kTopRow, kLeftColumn + 1);
-    screen.writeLine(repeatChar(kInsideWidth, 196));
+    screen.writeLine(repeatChar(kInsideWidth, glyph::kLineHorizontal));
     screen.moveTo(kBottomRow, kLeftColumn + 1);
-    screen.writeLine(repeatChar(kInsideWidth, 196));
-    writeCode(screen, kTopRow, kLeftColumn, 218);
-    writeCode(screen, kBottomRow, kLeftColumn, 192);
-    writeCode(screen, kTopRow, kRightColumn, 191);
-    writeCode(screen, kBottomRow, kRightColumn, 217);
+    screen.writeLine(repeatChar(kInsideWidth, glyph::kLineHorizontal));
+    writeCode(screen, kTopRow, kLeftColumn, glyph::kLineTopLeft);
+    writeCode(screen, kBottomRow, kLeftColumn, glyph::kLineBottomLeft);
+    writeCode(screen, kTopRow, kRightColumn, glyph::kLineTopRight);
+    writeCode(screen, kBottomRow, kRightColumn, glyph::kLineBottomRight);
 
-    screen.setColour(8, 0);
+    screen.setColour(colour::kDarkGrey, colour::kBlack);
     for (int row = kTopRow + 1; row <= kShadowRow; ++row) {
         screen.moveTo(row, kShadowColumn);
-        screen.writeLine(repeatChar(2, 219));
+        screen.writeLine(repeatChar(2, glyph::kFullBlock));
     }
     screen.moveTo(kShadowRow, kBottomShadowColumn);
-    screen.writeLine(repeatChar(kInsideWidth, 219));
+    screen.writeLine(repeatChar(kInsideWidth, glyph::kFullBlock));
 
-    screen.setColour(15, 1);
+    screen.setColour(colour::kWhite, colour::kBlue);
     screen.moveTo(kMessageRow, kMessageColumn);
     screen.writeLine(message);
 
-    screen.setColour(7, 1);
+    screen.setColour(colour::kLightGrey, colour::kBlue);
     screen.moveTo(kBottomRow, kPromptColumn);
     screen.writeLine(" Press A Key ");
 

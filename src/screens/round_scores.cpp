@@ -2,6 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
+#include "screens/board_parts.h"
 #include "screens/screens.h"
 
 namespace lexibox {
@@ -12,8 +15,10 @@ constexpr int kFrameLeft = 19, kFrameRight = 60;
 constexpr int kFrameInnerWidth = kFrameRight - kFrameLeft - 1;
 constexpr int kDoubleLineRows[] = {2, 5};
 constexpr int kSideFirstRow = 3, kSideLastRow = 19, kBottomRow = 20;
-constexpr int kDoubleLine = 205, kSingleLine = 196, kSide = 179;
-constexpr int kTopLeft = 213, kTopRight = 184, kBottomLeft = 192, kBottomRight = 217;
+constexpr int kDoubleLine = glyph::kDoubleHorizontal, kSingleLine = glyph::kLineHorizontal;
+constexpr int kSide = glyph::kLineVertical;
+constexpr int kTopLeft = glyph::kDownSingleRightDouble, kTopRight = glyph::kDownSingleLeftDouble;
+constexpr int kBottomLeft = glyph::kLineBottomLeft, kBottomRight = glyph::kLineBottomRight;
 
 constexpr int kHeadingRow = 3, kHeadingColumn = 23, kWinnerColumn = 44;
 constexpr int kAmountRow = 4, kAmountLabelColumn = 23, kAmountColumn = 38;
@@ -30,25 +35,19 @@ constexpr int kGameWinnerRow = 8, kGameWinAmountRow = 9, kGameWinnerColumn = 31;
 constexpr int kPromptRow = 23, kPromptColumn = 5;
 
 void drawFrame(TextScreen& screen) {
-    screen.setColour(14, 0);
+    screen.setColour(colour::kYellow, colour::kBlack);
     for (int row : kDoubleLineRows) {
         screen.moveTo(row, kFrameLeft + 1);
         screen.writeLine(repeatChar(kFrameInnerWidth, kDoubleLine));
     }
     for (int row = kSideFirstRow; row <= kSideLastRow; ++row) {
-        screen.moveTo(row, kFrameLeft);
-        screen.writeLine(repeatChar(1, kSide));
-        screen.moveTo(row, kFrameRight);
-        screen.writeLine(repeatChar(1, kSide));
+        writeCode(screen, row, kFrameLeft, kSide);
+        writeCode(screen, row, kFrameRight, kSide);
     }
-    screen.moveTo(kDoubleLineRows[0], kFrameLeft);
-    screen.writeLine(repeatChar(1, kTopLeft));
-    screen.moveTo(kDoubleLineRows[0], kFrameRight);
-    screen.writeLine(repeatChar(1, kTopRight));
-    screen.moveTo(kBottomRow, kFrameLeft);
-    screen.writeLine(repeatChar(1, kBottomLeft));
-    screen.moveTo(kBottomRow, kFrameRight);
-    screen.writeLine(repeatChar(1, kBottomRight));
+    writeCode(screen, kDoubleLineRows[0], kFrameLeft, kTopLeft);
+    writeCode(screen, kDoubleLineRows[0], kFrameRight, kTopRight);
+    writeCode(screen, kBottomRow, kFrameLeft, kBottomLeft);
+    writeCode(screen, kBottomRow, kFrameRight, kBottomRight);
     screen.moveTo(kBottomRow, kFrameLeft + 1);
     screen.writeLine(repeatChar(kFrameInnerWidth, kSingleLine));
 }
@@ -61,7 +60,7 @@ void showRoundScores(Game& game) {
 
     screen.setPages(1, 1);
     int roundTied = 0;
-    screen.setColour(0, 0);
+    screen.setColour(colour::kBlack, colour::kBlack);
     screen.clearScreen();
 
     // The round's winner is whoever leads the running totals.
@@ -82,28 +81,28 @@ void showRoundScores(Game& game) {
 
     drawFrame(screen);
 
-    screen.setColour(12, 0);
+    screen.setColour(colour::kLightRed, colour::kBlack);
     screen.moveTo(kHeadingRow, kHeadingColumn);
     screen.write("Round");
     screen.write(formatNumber(state.roundNumber));
     screen.writeLine(" Winner is :");
-    screen.setColour(31, 0);
+    screen.setColour(colour::blinking(colour::kWhite), colour::kBlack);
     screen.moveTo(kHeadingRow, kWinnerColumn);
     screen.writeLine(roundTied == 1 ? std::string("It's TIE!") : winnerName);
 
-    screen.setColour(12, 0);
+    screen.setColour(colour::kLightRed, colour::kBlack);
     screen.moveTo(kAmountRow, kAmountLabelColumn);
     screen.writeLine("With..........:");
-    screen.setColour(14, 0);
+    screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(kAmountRow, kAmountColumn);
-    screen.writeLine(formatMoney(winAmount, kLeaderPattern));
+    screen.writeLine(formatMoney(static_cast<double>(winAmount), kLeaderPattern));
 
-    screen.setColour(15, 0);
+    screen.setColour(colour::kWhite, colour::kBlack);
     screen.moveTo(kTableHeadRow, kNameHeadColumn);
     screen.writeLine("NAME:");
     screen.moveTo(kTableHeadRow, kScoreHeadColumn);
     screen.writeLine("SCORE:");
-    screen.setColour(5, 0);
+    screen.setColour(colour::kMagenta, colour::kBlack);
     screen.moveTo(kRuleRow, kRuleColumn);
     screen.writeLine(repeatChar(kRuleLength, '='));
 
@@ -111,16 +110,16 @@ void showRoundScores(Game& game) {
     const Money scores[] = {state.score1, state.score2};
     for (int player = 1; player <= 2; ++player) {
         const int row = kPlayerRowBase + player;
-        screen.setColour(15, 0);
+        screen.setColour(colour::kWhite, colour::kBlack);
         screen.moveTo(row, kNumberColumn);
         screen.write(formatNumber(player));
         screen.writeLine(":");
-        screen.setColour(13, 0);
+        screen.setColour(colour::kLightMagenta, colour::kBlack);
         screen.moveTo(row, kNameColumn);
         screen.writeLine(*names[player - 1]);
-        screen.setColour(14, 0);
+        screen.setColour(colour::kYellow, colour::kBlack);
         screen.moveTo(row, kScoreColumn);
-        screen.writeLine(formatMoney(scores[player - 1], kMoneyPattern));
+        screen.writeLine(formatMoney(static_cast<double>(scores[player - 1]), kMoneyPattern));
     }
 
     // The log-on takes a fraction such as 2.5 as typed; the game then ends
@@ -135,19 +134,19 @@ void showRoundScores(Game& game) {
             gameWinnerText = state.name2;
             gameWinAmount = state.score2;
         }
-        screen.setColour(31, 4);
+        screen.setColour(colour::blinking(colour::kWhite), colour::kRed);
         screen.moveTo(kGameOverRow, kGameOverColumn);
         screen.writeLine(" GAME OVER ! ");
-        screen.setColour(11, 0);
+        screen.setColour(colour::kLightCyan, colour::kBlack);
         screen.moveTo(kGameWinnerRow, kGameWinnerColumn);
         screen.write("Game Winner: ");
         screen.writeLine(gameWinnerText);
         screen.moveTo(kGameWinAmountRow, kGameWinnerColumn);
         screen.write("With: ");
-        screen.writeLine(formatMoney(gameWinAmount, kMoneyPattern));
+        screen.writeLine(formatMoney(static_cast<double>(gameWinAmount), kMoneyPattern));
     }
 
-    screen.setColour(0, 7);
+    screen.setColour(colour::kBlack, colour::kLightGrey);
     screen.moveTo(kPromptRow, kPromptColumn);
     screen.writeLine(" Press Any Key... ");
     game.keys.waitKey();

@@ -1,7 +1,11 @@
 #include <cassert>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
+#include "console/pc_colours.h"
 #include "screens/screens.h"
 
 namespace lexibox {
@@ -30,10 +34,12 @@ struct BannerLine {
     int foreground;
 };
 constexpr int kBannerOneColumn = 25;
-constexpr BannerLine kBannerOneLines[] = {{2, 13}, {3, 13}, {4, 15}, {5, 13}, {6, 13}};
+constexpr BannerLine kBannerOneLines[] = {{2, colour::kLightMagenta}, {3, colour::kLightMagenta}, {4, colour::kWhite},
+                                          {5, colour::kLightMagenta}, {6, colour::kLightMagenta}};
 constexpr int kBannerTwoColumn = 10;
-constexpr BannerLine kBannerTwoLines[] = {{8, 11}, {9, 11}, {10, 9}, {11, 11}, {12, 11}};
-constexpr int kBannerBackground = 0;
+constexpr BannerLine kBannerTwoLines[] = {{8, colour::kLightCyan}, {9, colour::kLightCyan}, {10, colour::kLightBlue},
+                                          {11, colour::kLightCyan}, {12, colour::kLightCyan}};
+constexpr int kBannerBackground = colour::kBlack;
 
 constexpr int kVersionRow = 16, kVersionColumn = 31;
 constexpr std::string_view kVersionLine = " LEXIBOX  v1.0 ";
@@ -46,20 +52,10 @@ constexpr int kSlideStepCount = 250;
 constexpr int kQuestionRow = 23, kQuestionColumn = 2, kAnswerColumn = 24;
 constexpr std::string_view kQuestion = " Instructions (Y/n)?: ";
 
-struct Glyph {
-    char32_t unicode;
-    int code;
-};
-constexpr Glyph kGlyphs[] = {
-    {U'─', 196}, {U'║', 186}, {U'╓', 214}, {U'╖', 183}, {U'╜', 189}, {U'╙', 211},
-    {U'╟', 199}, {U'╢', 182}, {U'┤', 180}, {U'╥', 210}, {U'╨', 208},
-};
-
 int glyphOnScreen(char32_t unicode) {
-    for (const Glyph& glyph : kGlyphs)
-        if (glyph.unicode == unicode) return glyph.code;
-    assert(unicode == U' ' && "a banner glyph without a code");
-    return 32;
+    const std::optional<std::uint8_t> code = unicodeToCp437(unicode);
+    assert(code && "a banner glyph without a code");
+    return code ? *code : ' ';
 }
 
 // Decodes the banner's UTF-8 (blanks and three-byte box glyphs only).
@@ -106,7 +102,7 @@ void showTitle(Game& game) {
     screen.clearScreen();
     drawBanner(screen, kBannerOne, kBannerOneLines, kBannerOneColumn);
     drawBanner(screen, kBannerTwo, kBannerTwoLines, kBannerTwoColumn);
-    screen.setColour(11, 4);
+    screen.setColour(colour::kLightCyan, colour::kRed);
     screen.moveTo(kVersionRow, kVersionColumn);
     screen.writeLine(kVersionLine);
 
@@ -116,7 +112,7 @@ void showTitle(Game& game) {
     for (int row = kSlideFirstRow; row <= kSlideLastRow; ++row) {
         screen.copyPage(1, 0);
         screen.setPages(0, 0);
-        screen.setColour(14, 4);
+        screen.setColour(colour::kYellow, colour::kRed);
         screen.moveTo(row, 1);
         screen.writeLine(caption);
         countedPause(game, kSlideStepCount);
@@ -124,7 +120,7 @@ void showTitle(Game& game) {
     }
     screen.setPages(0, 0);
 
-    screen.setColour(12, 0);
+    screen.setColour(colour::kLightRed, colour::kBlack);
     screen.moveTo(kQuestionRow, kQuestionColumn);
     screen.writeLine(kQuestion);
     game.state.helpAnswer = game.keys.waitKey();

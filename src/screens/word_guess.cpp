@@ -2,21 +2,19 @@
 #include <string>
 #include <string_view>
 
-#include "screens/answer_row.h"
+#include "console/pc_colours.h"
+#include "console/pc_keys.h"
+#include "screens/board_layout.h"
+#include "screens/board_parts.h"
 #include "screens/screens.h"
 
 namespace lexibox {
 
 namespace {
 
-constexpr int kPromptRow = 14;
+using namespace board;
+
 constexpr int kPromptColumn = 30;
-constexpr int kFieldRow = 16;
-constexpr int kCommandColumn = 67;
-constexpr int kCommandRows = 4;
-constexpr int kCommandWidth = 13;
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
 
 // Writes the part of `text` that falls on the page when its first character
 // belongs at `column`; an answer too long for the page has its field cut at the edges.
@@ -31,23 +29,23 @@ void writeLineOnPage(TextScreen& screen, int row, int column, std::string_view t
 }
 
 void drawField(TextScreen& screen, const std::string& answer, int offset, int length) {
-    screen.setColour(30, 4);
+    screen.setColour(colour::blinking(colour::kYellow), colour::kRed);
     screen.moveTo(kPromptRow, kPromptColumn);
     screen.writeLine("Type in your guess: ");
 
     for (int i = 1; i <= length; ++i) {
-        screen.setColour(11, 4);
+        screen.setColour(colour::kLightCyan, colour::kRed);
         writeLineOnPage(screen, kFieldRow, offset - 1, "[");
-        screen.setColour(15, 4);
+        screen.setColour(colour::kWhite, colour::kRed);
         writeLineOnPage(screen, kFieldRow, offset + i, "-");
     }
-    screen.setColour(11, 4);
+    screen.setColour(colour::kLightCyan, colour::kRed);
     writeLineOnPage(screen, kFieldRow, offset + length + 1, " ]");
 
     for (int i = 1; i <= length; ++i) {
         if (answer[static_cast<std::size_t>(i - 1)] != ' ' || !columnOnPage(offset + i)) continue;
         screen.moveTo(kFieldRow, offset + i);
-        screen.setColour(0, 4);
+        screen.setColour(colour::kBlack, colour::kRed);
         screen.writeLine(" ");
     }
 }
@@ -73,7 +71,7 @@ void enterWordGuess(Game& game) {
 
     const int length = std::min(state.answerLength, static_cast<int>(state.answer.size()));
     const int offset = answerOffset(static_cast<int>(state.answer.size()));
-    const int menuRow = state.currentPlayer == 1 ? 10 : 17;
+    const int menuRow = frameTopRow(state.currentPlayer);
     // The field is full once one character more than the answer has been
     // typed: the cursor then stands at offset + length + 2. Counting the
     // characters keeps that rule for answers whose field runs off the page.
@@ -84,7 +82,7 @@ void enterWordGuess(Game& game) {
         drawField(screen, state.answer, offset, length);
         state.wordGuess.clear();
         if (columnOnPage(offset + 1)) screen.moveTo(kFieldRow, offset + 1);
-        screen.setColour(14, 4);
+        screen.setColour(colour::kYellow, colour::kRed);
 
         for (;;) {
             if (state.wordGuess.size() >= fullAt) {
@@ -93,11 +91,11 @@ void enterWordGuess(Game& game) {
             }
             std::string key;
             while (key.empty()) key = game.keys.pollKey();
-            if (key[0] == kBackspace) {
+            if (key[0] == key::kBackspace) {
                 game.speaker.beep();
                 break;
             }
-            if (key[0] == kEnter) {
+            if (key[0] == key::kEnter) {
                 entered = true;
                 break;
             }
@@ -106,11 +104,8 @@ void enterWordGuess(Game& game) {
         }
     }
 
-    screen.setColour(0, 7);
-    for (int row = menuRow; row < menuRow + kCommandRows; ++row) {
-        screen.moveTo(row, kCommandColumn);
-        screen.writeLine(repeatChar(kCommandWidth, 0));
-    }
+    screen.setColour(colour::kBlack, colour::kLightGrey);
+    eraseCommandList(screen, menuRow);
 }
 
 }  // namespace lexibox

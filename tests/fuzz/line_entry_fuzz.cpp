@@ -12,10 +12,10 @@
 using namespace lexibox;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    testing::VirtualClock clock;
-    testing::RecordingDisplay display;
-    testing::ScriptedKeys keys(clock);
-    testing::RecordingAudio audio;
+    support::VirtualClock clock;
+    support::RecordingDisplay display;
+    support::ScriptedKeys keys(clock);
+    support::RecordingAudio audio;
     keys.setIdleLimit(std::chrono::seconds(1));
     Console console(display, keys, audio, clock);
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             volatile double rounds = leadingNumber(line);
             (void)rounds;
         }
-    } catch (const testing::KeysExhausted&) {
+    } catch (const support::KeysExhausted&) {
     } catch (const ProgramEnd&) {
     }
     if (console.screen.cursorRow() < 1 || console.screen.cursorRow() > kRows) __builtin_trap();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/game_state.h"
 #include "puzzles/puzzle_check.h"
 #include "puzzles/puzzle_reader.h"
 

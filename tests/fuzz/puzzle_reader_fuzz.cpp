@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/game_state.h"
 #include "puzzles/puzzle_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,13 +14,13 @@ namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RunningGame;
-using testing::money;
-using testing::Roll;
-namespace keys = testing::keys;
-namespace place = testing::place;
+using support::kCatOffset;
+using support::RunningGame;
+using support::money;
+using support::Roll;
+namespace keys = support::keys;
+namespace place = support::place;
 
-constexpr int kCatOffset = 37;  // "CAT" is centred at columns 38 to 40
 constexpr std::size_t kPasteLength = 10'000;
 constexpr std::size_t kLongestEntry = 255;
 
@@ -315,7 +315,7 @@ TEST(ExtendedKeys, InTheRoundAndOnTheScoreScreen) {
 TEST(TypeAhead, KeysTypedDuringAnimationsAnswerTheNextReads) {
     RunningGame game;
     // The first frame of the slide: the question is still half a second away.
-    ASSERT_TRUE(game.terminal.waitForText(" LEXIBOX  v1.0 ", testing::kScreenWait)) << game.terminal.screenText();
+    ASSERT_TRUE(game.terminal.waitForText(" LEXIBOX  v1.0 ", support::kScreenWait)) << game.terminal.screenText();
     game.terminal.send("n2\ryAnn\rBob\rx");
     ASSERT_TRUE(game.waitForMenu(1)) << game.terminal.screenText();
     EXPECT_TRUE(game.shows(7, 72, "of: 2 "));

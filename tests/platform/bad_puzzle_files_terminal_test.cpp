@@ -18,19 +18,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/emulated_terminal.h"
 #include "puzzles/puzzle_reader.h"
 #include "support/test_game.h"
+#include "support/puzzle_files.h"
 
 namespace lexibox {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::EmulatedTerminal;
-using testing::TerminalOptions;
-namespace keys = testing::keys;
+using support::EmulatedTerminal;
+using support::binaryBytes;
+using support::kMissingMessage;
+using support::TerminalOptions;
+namespace keys = support::keys;
 
 // Every step of the program is given this long: the sanitizer build on a busy
 // machine is slow, and a step that never comes fails the test anyway.
@@ -100,7 +103,7 @@ std::string quotedForShell(const std::string& text) {
 
 // A fresh folder that is removed with everything in it at the end of the test.
 struct Folder {
-    Folder() : path(testing::makeTemporaryFolder()) {}
+    Folder() : path(support::makeTemporaryFolder()) {}
     ~Folder() {
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(path, ignored))
@@ -287,16 +290,6 @@ TEST(BadPuzzleFileInTerminal, EscapeSequencesInACategoryShowAsGlyphsAndDoNothing
     }
 }
 
-// Bytes of every value, the same every run. A file's text ends at its first
-// Ctrl-Z; without one the whole file is read.
-std::string binaryBytes(unsigned seed, std::size_t size, bool withEndOfText) {
-    std::mt19937 generator(seed);
-    std::string bytes;
-    for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(generator() & 0xFF));
-    if (!withEndOfText) std::replace(bytes.begin(), bytes.end(), '\x1a', 'Z');
-    return bytes;
-}
-
 // How a text shows on its row of the board: cut at the bar, blank after it.
 std::string shownOnRow(const std::string& text) {
     std::string cut = text.substr(0, kCategoryWidth);
@@ -413,7 +406,7 @@ TEST(BadPuzzleFileInTerminal, EmptyFileInAReadOnlyFolderIsReportedAndLeft) {
                 game.answer("Sound Effects on", "n") && game.answer("Player #1 Name", "Ann\r") &&
                 game.answer("Player #2 Name", "Bob\r") && game.answer("Press 'Q' to Re-Enter", " "))
         << game.terminal().screenText();
-    ASSERT_TRUE(game.answer("ERROR!  'kestro.one' file  missing", " ")) << game.terminal().screenText();
+    ASSERT_TRUE(game.answer(kMissingMessage, " ")) << game.terminal().screenText();
     EXPECT_TRUE(endedWithStatusZero(game.exitStatus(), game.terminal()));
     EXPECT_TRUE(fs::exists(folder.puzzles / "kestro.one"));
     EXPECT_EQ(fs::file_size(folder.puzzles / "kestro.one"), 0u);

@@ -20,11 +20,11 @@
 
 #include <vterm.h>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 extern char** environ;
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 namespace {
 
@@ -426,4 +426,4 @@ CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const 
     return run;
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -17,7 +17,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 using namespace std::chrono_literals;
 
@@ -164,4 +164,4 @@ struct CapturedRun {
 };
 CapturedRun runWithoutTerminal(const std::vector<std::string>& arguments, const std::string& folder = {});
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

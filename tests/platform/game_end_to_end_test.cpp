@@ -13,21 +13,24 @@
 #include <vector>
 
 #include "platform/running_game.h"
+#include "support/puzzle_files.h"
 
 namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RunningGame;
-using testing::kCatPuzzle;
-using testing::LogOn;
-using testing::money;
-using testing::Roll;
-using testing::ScreenCell;
-namespace keys = testing::keys;
-namespace place = testing::place;
+using support::RunningGame;
+using support::kCatOffset;
+using support::kCatPuzzle;
+using support::kMissingMessage;
+using support::kTooLargeMessage;
+using support::LogOn;
+using support::money;
+using support::Roll;
+using support::ScreenCell;
+namespace keys = support::keys;
+namespace place = support::place;
 
-constexpr int kCatOffset = 37;  // "CAT" is centred at columns 38 to 40
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,9 +118,9 @@ TEST(WholeGame, OneRoundFromTheTitleToTheEnd) {
 
     game.terminal.send("x");
     EXPECT_TRUE(game.exitedCleanly());
-    EXPECT_TRUE(testing::sameModes(before, game.terminal.currentModes()))
-        << "before: " << testing::describeModes(before)
-        << "\nafter:  " << testing::describeModes(game.terminal.currentModes());
+    EXPECT_TRUE(support::sameModes(before, game.terminal.currentModes()))
+        << "before: " << support::describeModes(before)
+        << "\nafter:  " << support::describeModes(game.terminal.currentModes());
 }
 
 // An absent or empty puzzle file is reported once title, help and log-on are
@@ -134,7 +137,7 @@ TEST(PuzzleFileErrors, MissingOrEmptyFileIsReportedAndLeavesNoFile) {
         ASSERT_TRUE(game.answerTitle("n"));
         ASSERT_TRUE(game.logOn()) << game.terminal.screenText();
         int bellsBefore = game.terminal.bells();
-        ASSERT_TRUE(game.waitForTextAt(10, 20, "ERROR!  'kestro.one' file  missing")) << game.terminal.screenText();
+        ASSERT_TRUE(game.waitForTextAt(10, 20, kMissingMessage)) << game.terminal.screenText();
         ASSERT_TRUE(game.waitForTextAt(22, 1, "Press Any key...")) << game.terminal.screenText();
         EXPECT_GT(game.terminal.bells(), bellsBefore);
         ScreenCell message = game.terminal.cell(10, 20);
@@ -168,7 +171,7 @@ TEST(PuzzleFileErrors, AThousandPuzzlesPlayAndOneMoreIsTooMany) {
     RunningGame game(repeated(line, 1001));
     ASSERT_TRUE(game.answerTitle("n"));
     ASSERT_TRUE(game.logOn());
-    ASSERT_TRUE(game.waitForTextAt(15, 10, "File too large, maximum 1000 puzzles per file!"))
+    ASSERT_TRUE(game.waitForTextAt(15, 10, kTooLargeMessage))
         << game.terminal.screenText();
     ScreenCell message = game.terminal.cell(15, 10);
     EXPECT_EQ(message.foreground, 14);
@@ -189,7 +192,7 @@ TEST(PuzzleFileErrors, TooLargeFileEndsTheGameAfterItsWaitWithoutAKey) {
     RunningGame game(puzzles);
     ASSERT_TRUE(game.answerTitle("n"));
     ASSERT_TRUE(game.logOn());
-    ASSERT_TRUE(game.waitForText("File too large, maximum 1000 puzzles per file!")) << game.terminal.screenText();
+    ASSERT_TRUE(game.waitForText(kTooLargeMessage)) << game.terminal.screenText();
     game.terminal.settle();
     EXPECT_TRUE(game.terminal.running());
     EXPECT_TRUE(game.exitedCleanly(20s));
@@ -219,8 +222,8 @@ TEST_P(GameQuits, EndAtOnceAndGiveTheTerminalBack) {
     ASSERT_TRUE(status.has_value()) << game.terminal.screenText();
     ASSERT_TRUE(WIFEXITED(*status)) << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_TRUE(game.modesAsBefore()) << "before: " << testing::describeModes(game.terminal.initialModes())
-                                      << "\nafter:  " << testing::describeModes(game.terminal.currentModes());
+    EXPECT_TRUE(game.modesAsBefore()) << "before: " << support::describeModes(game.terminal.initialModes())
+                                      << "\nafter:  " << support::describeModes(game.terminal.currentModes());
     EXPECT_TRUE(game.terminal.cursor().visible);
     // The terminal's own screen is back: nothing of the game is left on it.
     EXPECT_FALSE(game.terminal.contains("Letters left")) << game.terminal.screenText();
@@ -263,7 +266,7 @@ struct ShownCell {
     bool operator==(const ShownCell&) const = default;
 };
 
-std::vector<ShownCell> pageAt(const testing::EmulatedTerminal& terminal, int top, int left) {
+std::vector<ShownCell> pageAt(const support::EmulatedTerminal& terminal, int top, int left) {
     std::vector<ShownCell> cells;
     for (int row = 1; row <= 25 && top + row - 1 <= terminal.rows(); ++row) {
         for (int column = 1; column <= 80; ++column) {

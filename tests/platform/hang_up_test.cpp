@@ -15,7 +15,7 @@
 
 #include "platform/running_game.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 using namespace std::chrono_literals;
@@ -96,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -24,7 +24,7 @@ using namespace std::string_literals;
 const char* const kSetpriv = "/usr/bin/setpriv";
 
 struct Folder {
-    Folder() : path(testing::makeTemporaryFolder()) {}
+    Folder() : path(support::makeTemporaryFolder()) {}
     ~Folder() {
         std::error_code ignored;
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -45,7 +45,7 @@ std::string readBytes(const fs::path& path) {
     return bytes.str();
 }
 
-int exitStatus(const testing::CapturedRun& run) { return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1; }
+int exitStatus(const support::CapturedRun& run) { return WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1; }
 
 // A well-formed line per number, every answer different: letters counted in
 // base 26, so that line n's answer never equals another's.
@@ -79,7 +79,7 @@ TEST_P(PuzzleCheckCommand, PrintsEachProblemInTheFormEditorsRead) {
     writeBytes(file, test.bytes);
     const auto written = fs::last_write_time(file);
 
-    testing::CapturedRun run = testing::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, folder.path.string());
+    support::CapturedRun run = support::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, folder.path.string());
 
     EXPECT_EQ(run.output, test.output);
     EXPECT_EQ(run.errors, "");
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PuzzleCheckCommandLimits, ReadsNoFurtherThanItsByteLimit) {
     Folder folder;
     writeBytes(folder.path / "kestro.one", std::string(5 << 20, 'x'));
-    testing::CapturedRun run = testing::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, folder.path.string());
+    support::CapturedRun run = support::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, folder.path.string());
     EXPECT_EQ(run.output,
               "kestro.one: the file is larger than 4 MiB; only its first 4 MiB were checked\n"
               "kestro.one:1: line holds 1 field, not 3 (category, hint, answer)\n"
@@ -265,7 +265,7 @@ TEST_P(PuzzleCheckUnreadable, SaysWhyAndEndsWithStatusTwo) {
     std::vector<std::string> arguments = {LEXIBOX_BINARY, "--check"};
     if (!test.argument.empty()) arguments.push_back(test.argument);
 
-    testing::CapturedRun run = testing::runWithoutTerminal(arguments, folder.path.string());
+    support::CapturedRun run = support::runWithoutTerminal(arguments, folder.path.string());
 
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, test.errors);
@@ -297,7 +297,7 @@ TEST(PuzzleCheckUnreadableFile, WithoutReadPermission) {
         arguments = {kSetpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "./lexibox", "--check"};
     }
 
-    testing::CapturedRun run = testing::runWithoutTerminal(arguments, folder.path.string());
+    support::CapturedRun run = support::runWithoutTerminal(arguments, folder.path.string());
 
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, "lexibox: kestro.one: cannot be read (Permission denied)\n");
@@ -307,8 +307,8 @@ TEST(PuzzleCheckUnreadableFile, WithoutReadPermission) {
 // The puzzles that come with the game are checked as an author checks a file:
 // in their own folder, by the default name.
 TEST(PuzzleCheckBundled, TheBundledFilePlaysCleanly) {
-    testing::CapturedRun run =
-        testing::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, LEXIBOX_SOURCE_DIR "/data");
+    support::CapturedRun run =
+        support::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, LEXIBOX_SOURCE_DIR "/data");
     EXPECT_EQ(exitStatus(run), 0) << run.output;
     EXPECT_EQ(run.errors, "");
     ASSERT_EQ(run.output.find("kestro.one: "), 0u) << run.output;

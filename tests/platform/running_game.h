@@ -21,13 +21,15 @@
 #include "platform/emulated_terminal.h"
 #include "support/test_game.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 using namespace std::chrono_literals;
 
 // One puzzle whose answer has three different letters, so any letter of it
 // earns exactly one roll's worth and the rest of the round is known.
 inline constexpr std::string_view kCatPuzzle = "Animals,Chases mice,CAT\r\n";
+// "CAT" is centred at columns 38 to 40.
+inline constexpr int kCatOffset = 37;
 
 // Generous: the game answers in milliseconds, but a loaded machine running a
 // sanitizer build may take far longer.
@@ -50,8 +52,6 @@ inline constexpr int kPanelColour = 4;          // the red panel the players' na
 inline int menuRow(int player) { return player == 1 ? 10 : 17; }
 inline int scoreRow(int player) { return player == 1 ? 12 : 19; }
 inline int nameRow(int player) { return player == 1 ? 11 : 18; }
-// The column just before the answer's first character, as the board centres it.
-inline int answerOffset(int length) { return (80 - length) / 2 - 1; }
 }  // namespace place
 
 // A money amount right-aligned in a field, as the score texts show it.
@@ -284,4 +284,4 @@ public:
     EmulatedTerminal terminal;
 };
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -26,7 +26,7 @@
 #include "platform/steady_clock.h"
 #include "platform/tone_analysis.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -477,4 +477,4 @@ INSTANTIATE_TEST_SUITE_P(Places, ServerPlacement,
                          });
 
 }  // namespace
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

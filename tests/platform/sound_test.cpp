@@ -32,10 +32,10 @@
 namespace lexibox {
 namespace {
 
-using testing::expectRuns;
-using testing::Samples;
-using testing::tickSeconds;
-using testing::Tone;
+using support::expectRuns;
+using support::Samples;
+using support::tickSeconds;
+using support::Tone;
 
 class DiskCapture : public ::testing::Test {
 protected:
@@ -55,7 +55,7 @@ protected:
     // Plays through a real Speaker into the capture file.
     template <typename Play>
     Samples capture(Play play) {
-        testing::VirtualClock clock;
+        support::VirtualClock clock;
         auto audio = SdlAudio::open(clock);
         if (!audio) {
             ADD_FAILURE() << "SDL's disk audio driver did not open";
@@ -63,7 +63,7 @@ protected:
         }
         rate_ = audio->sampleRate();
         TextScreen screen;
-        testing::RecordingDisplay display;
+        support::RecordingDisplay display;
         Speaker speaker(screen, display, *audio, clock);
         play(speaker);
         speaker.beep();
@@ -100,7 +100,7 @@ TEST_F(DiskCapture, TheGamesTunePlaysItsNotesAndRests) {
     expectRuns(samples,
                {{{1047, half * 7 / 8}}, {{1047, quarter * 7 / 8}}, {{1047, quarter * 7 / 8}}, {{1319, half * 7 / 8}}},
                rate_);
-    auto stretches = testing::soundingStretches(samples);
+    auto stretches = support::soundingStretches(samples);
     ASSERT_EQ(stretches.size(), 4u);
     const double lengths[] = {half, quarter, quarter};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -121,7 +121,7 @@ class NoSoundDevice : public ::testing::TestWithParam<Missing> {};
 TEST_P(NoSoundDevice, PlaysSilentlyOnTheSteadyClock) {
     const Missing& missing = GetParam();
     if (missing.audioDriver != nullptr) setenv("SDL_AUDIODRIVER", missing.audioDriver, 1);
-    std::filesystem::path folder = testing::makeTemporaryFolder();
+    std::filesystem::path folder = support::makeTemporaryFolder();
     const char* server = std::getenv("PULSE_SERVER");
     std::optional<std::string> savedServer = server ? std::optional<std::string>(server) : std::nullopt;
     if (missing.serverNamed) setenv("PULSE_SERVER", ("unix:" + (folder / "native").string()).c_str(), 1);
@@ -131,7 +131,7 @@ TEST_P(NoSoundDevice, PlaysSilentlyOnTheSteadyClock) {
         std::unique_ptr<AudioOut> audio = openAudio(clock);
         // Four tones of 2 ticks, then the bell, which waits for them to end.
         TextScreen screen;
-        testing::RecordingDisplay display;
+        support::RecordingDisplay display;
         Speaker speaker(screen, display, *audio, clock);
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 4; ++i) speaker.tone(440, 2);

@@ -13,7 +13,7 @@
 //   bench    f changes every cell, t changes ten
 //   keys     nothing but the key report (the default)
 // The printable keys are also collected, in order, on row 21.
-// In every mode b rings the bell.
+// In every mode b rings the bell and e writes a line on standard error.
 
 #include <cstdio>
 #include <exception>
@@ -119,6 +119,10 @@ int probe(const std::string& mode) {
             continue;
         }
         if (key == "b") console.speaker.beep();
+        if (key == "e") {
+            std::fputs("terminal_probe: a line on standard error\n", stderr);
+            std::fflush(stderr);
+        }
         if (mode == "pages" && key == "s") screen.setPages(0, 1);
         if (mode == "pages" && key == "c") {
             screen.copyPage(1, 0);

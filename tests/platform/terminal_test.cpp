@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/emulated_terminal.h"
 
 namespace lexibox {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CapturedRun;
-using testing::describeModes;
-using testing::runWithoutTerminal;
-using testing::sameModes;
-using testing::TerminalOptions;
-using testing::EmulatedTerminal;
-namespace keys = testing::keys;
+using support::CapturedRun;
+using support::describeModes;
+using support::runWithoutTerminal;
+using support::sameModes;
+using support::TerminalOptions;
+using support::EmulatedTerminal;
+namespace keys = support::keys;
 
 constexpr int kReportRow = 20;
 constexpr int kTypedRow = 21;
@@ -188,7 +188,7 @@ TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
     Probe probe("blocks", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     // A glyph in its colours, with what 8 colours make of them (as for any glyph).
-    auto expectGlyph = [&](const testing::ScreenCell& cell, char32_t glyph, int colour, int background, bool blink) {
+    auto expectGlyph = [&](const support::ScreenCell& cell, char32_t glyph, int colour, int background, bool blink) {
         EXPECT_EQ(cell.blink, blink);
         EXPECT_EQ(cell.background, background);
         if (eightColours && colour == 0 && background == 0) {

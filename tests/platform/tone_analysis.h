@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 using Samples = std::vector<std::int16_t>;
 
@@ -154,4 +154,4 @@ inline void expectRuns(const Samples& samples, const std::vector<std::vector<Ton
     for (std::size_t i = 0; i < runs.size(); ++i) expectTones(samples, stretches[i], runs[i], rate);
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

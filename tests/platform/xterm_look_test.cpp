@@ -239,7 +239,7 @@ MarkCount countMarks(const Board& board) {
 
 class XtermLook : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { folder_ = testing::makeTemporaryFolder(); }
+    void SetUp() override { folder_ = support::makeTemporaryFolder(); }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);

@@ -10,7 +10,7 @@
 #include "support/page_text.h"
 #include "support/test_game.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 // What one cell should hold: its code and colours.
 struct Look {
@@ -76,4 +76,4 @@ struct BoardFixture : ::testing::Test {
     const Page& board() const { return devices.screen.page(0); }
 };
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

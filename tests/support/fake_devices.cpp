@@ -1,6 +1,6 @@
 #include "support/fake_devices.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 void ScriptedKeys::collect(std::deque<PcKey>& buffer, Nanos timeout) {
     auto takeArrived = [&] {
@@ -40,4 +40,4 @@ ScriptedKeys& ScriptedKeys::extended(int scanCode, Nanos arrival) {
     return *this;
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

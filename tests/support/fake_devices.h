@@ -3,12 +3,14 @@
 #include <deque>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/devices.h"
+#include "console/random.h"
 #include "console/text_screen.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 // Time passes only when the game waits, and waits return at once.
 class VirtualClock final : public Clock {
@@ -98,4 +100,28 @@ private:
     std::vector<ToneSegment> segments_;
 };
 
-}  // namespace lexibox::testing
+// A scripted sequence of random numbers; it starts over when it runs out.
+class ScriptedRandom final : public Random {
+public:
+    explicit ScriptedRandom(std::vector<double> values = {0.0}) : values_(std::move(values)) {}
+    void reseed(double) override { ++reseeds_; }
+    double next() override {
+        if (values_.empty()) return 0.0;
+        return values_[position_++ % values_.size()];
+    }
+    void setValues(std::vector<double> values) {
+        values_ = std::move(values);
+        position_ = 0;
+    }
+    int reseeds() const { return reseeds_; }
+
+private:
+    std::vector<double> values_;
+    std::size_t position_ = 0;
+    int reseeds_ = 0;
+};
+
+// The value that makes floor(r * n) + 1 equal to k, for scripting dice and picks.
+inline double pickValue(int k, int n) { return (k - 0.5) / n; }
+
+}  // namespace lexibox::support

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "console/random.h"
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 #include "support/page_text.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 GameScript& GameScript::title(std::string_view key) { return type(key); }
 
@@ -68,4 +68,4 @@ std::vector<std::string> popupMessages(const RecordingDisplay& display) {
     return messages;
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -8,7 +8,7 @@
 #include "support/fake_devices.h"
 #include "support/test_game.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 // Keys and random numbers for a whole game on the fakes, written in the order
 // the game meets them.
@@ -45,4 +45,4 @@ private:
 // The messages of the pop-ups the players saw, in order, from the kept frames.
 std::vector<std::string> popupMessages(const RecordingDisplay& display);
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -1,6 +1,6 @@
 #include "support/page_text.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 const Cell& cellAt(const Page& page, int row, int column) {
     return page[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
@@ -58,4 +58,4 @@ std::string pageColours(const Page& page, int firstRow, int lastRow) {
     return text;
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -4,7 +4,7 @@
 
 #include "console/text_screen.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 // The raw codes of `length` cells of one row, from `column`.
 std::string rowCodes(const Page& page, int row, int column, int length);
@@ -20,4 +20,4 @@ std::string pageColours(const Page& page, int firstRow, int lastRow);
 
 const Cell& cellAt(const Page& page, int row, int column);
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

@@ -5,7 +5,7 @@
 #include <random>
 #include <unistd.h>
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 std::filesystem::path makeTemporaryFolder() {
     static std::atomic<int> counter{0};
@@ -34,4 +34,4 @@ void TestGame::writePuzzleFile(std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

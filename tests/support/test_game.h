@@ -8,7 +8,7 @@
 #include "core/game.h"
 #include "support/fake_devices.h"
 
-namespace lexibox::testing {
+namespace lexibox::support {
 
 // A console on fakes: scripted keys, a virtual clock, recorded frames and tones.
 struct TestConsole {
@@ -35,4 +35,4 @@ struct TestGame : TestConsole {
 // A fresh empty directory under the system's temporary folder.
 std::filesystem::path makeTemporaryFolder();
 
-}  // namespace lexibox::testing
+}  // namespace lexibox::support

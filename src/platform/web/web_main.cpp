@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/program_end.h"
 #include "console/random.h"
 #include "core/game.h"
-#include "core/game_driver.h"
-#include "platform/cp437.h"
+#include "driver/game_driver.h"
 #include "platform/web/page_devices.h"
 
 // The page's script writes the puzzle file into this folder of the in-memory
@@ -37,7 +37,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play() {
         if (int count = pageScriptedRandomCount(); count > 0) {
             std::vector<double> values;
             for (int i = 0; i < count; ++i) values.push_back(pageScriptedRandom(i));
-            random = std::make_unique<ScriptedRandom>(std::move(values));
+            random = std::make_unique<PageRandom>(std::move(values));
         } else {
             random = std::make_unique<SystemRandom>();
         }

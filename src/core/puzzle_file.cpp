@@ -1,4 +1,5 @@
-#include "puzzles/puzzle_file.h"
+#include "console/pc_colours.h"
+#include "core/puzzle_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 // The list forgets its picks once it would remember this many.
 constexpr int kRememberedPicks = 100;
 
-constexpr int kMessageColour = 14;
-constexpr int kMessageBackground = 0;
+constexpr int kMessageColour = colour::kYellow;
+constexpr int kMessageBackground = colour::kBlack;
 constexpr int kMissingRow = 10;
 constexpr int kMissingColumn = 20;
 constexpr int kPressKeyRow = 22;
@@ -95,9 +96,9 @@ bool everyNumberRemembered(const GameState& state, int count) {
     std::vector<bool> taken(static_cast<std::size_t>(count) + 1, false);
     int distinct = 0;
     for (int entry = 1; entry <= count; ++entry) {
-        int number = state.usedPuzzles[entry];
-        if (number >= 1 && number <= count && !taken[number]) {
-            taken[number] = true;
+        int number = state.usedPuzzles[static_cast<std::size_t>(entry)];
+        if (number >= 1 && number <= count && !taken[static_cast<std::size_t>(number)]) {
+            taken[static_cast<std::size_t>(number)] = true;
             ++distinct;
         }
     }
@@ -117,7 +118,7 @@ void rememberPick(GameState& state, int number, int count) {
     if (state.usedPuzzleCount == kRememberedPicks || state.usedPuzzleCount == count) {
         forgetPicks(state);
     } else {
-        state.usedPuzzles[state.usedPuzzleCount] = number;
+        state.usedPuzzles[static_cast<std::size_t>(state.usedPuzzleCount)] = number;
     }
 }
 

@@ -1,14 +1,23 @@
-#include "core/game_driver.h"
+#include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
+#include "driver/game_driver.h"
 
 #include <algorithm>
 
-#include "puzzles/puzzle_file.h"
-#include "screens/answer_row.h"
+#include "core/puzzle_file.h"
+#include "screens/board_layout.h"
 #include "screens/screens.h"
 
 namespace lexibox {
 
 namespace {
+
+void passTurn(GameState& state) {
+    if (state.currentPlayer == 2)
+        state.currentPlayer = 1;
+    else if (state.currentPlayer == 1)
+        state.currentPlayer = 2;
+}
 
 void addToScore(GameState& state, Money amount) {
     if (state.currentPlayer == 1)
@@ -19,23 +28,30 @@ void addToScore(GameState& state, Money amount) {
 
 enum class TurnOutcome { GoesOn, RoundEnds };
 
+// A wrong guess erases the prompt and the field from the panel.
+constexpr int kGuessPromptColumn = 30, kGuessPromptWidth = 35;
+constexpr int kErasedFirst = 21, kErasedLast = board::kPanelRightColumn;
+constexpr int kNoticeRow = 14, kNoticeColumn = 24;
+
 // The erase of a wrong guess's field covers the red panel from column 21 to 64,
 // which holds the whole field for answers of up to 34 characters. A longer
 // answer's field reaches further; those cells get back the look the board gave
 // them: red panel, its shadow, or the grey background.
 void eraseWideGuessField(TextScreen& screen, const GameState& state) {
-    constexpr int kFieldRow = 16, kErasedFirst = 21, kErasedLast = 64;
-    constexpr int kPanelFirst = 16, kPanelLast = 64, kShadowLast = 66;
+    using namespace board;
     int offset = answerOffset(static_cast<int>(state.answer.size()));
     int first = std::max(1, offset - 1);
     int last = std::min(kColumns, offset + static_cast<int>(state.answer.size()) + 2);
     for (int column = first; column <= last; ++column) {
         if (column >= kErasedFirst && column <= kErasedLast) continue;
-        bool panel = column >= kPanelFirst && column <= kPanelLast;
-        bool shadow = column > kPanelLast && column <= kShadowLast;
-        screen.setColour(shadow ? 8 : 0, shadow ? 0 : (panel ? 4 : 7));
+        bool panel = column >= kPanelLeftColumn && column <= kPanelRightColumn;
+        bool shadow = column > kPanelRightColumn && column <= kPanelShadowLastColumn;
+        if (shadow)
+            screen.setColour(colour::kDarkGrey, colour::kBlack);
+        else
+            screen.setColour(colour::kBlack, panel ? colour::kRed : colour::kLightGrey);
         screen.moveTo(kFieldRow, column);
-        screen.write(std::string(1, static_cast<char>(shadow ? 219 : 0)));
+        screen.write(repeatChar(1, shadow ? glyph::kFullBlock : glyph::kEmpty));
     }
 }
 
@@ -71,11 +87,11 @@ TurnOutcome playTurn(Game& game) {
         }
         showPopup(game, "           WRONG !!           ");
         passTurn(state);
-        screen.setColour(0, 4);
-        screen.moveTo(14, 30);
-        screen.writeLine(repeatChar(35, 0));
-        screen.moveTo(16, 21);
-        screen.writeLine(repeatChar(44, 0));
+        screen.setColour(colour::kBlack, colour::kRed);
+        screen.moveTo(board::kPromptRow, kGuessPromptColumn);
+        screen.writeLine(repeatChar(kGuessPromptWidth, glyph::kEmpty));
+        screen.moveTo(board::kFieldRow, kErasedFirst);
+        screen.writeLine(repeatChar(kErasedLast - kErasedFirst + 1, glyph::kEmpty));
         eraseWideGuessField(screen, state);
         return TurnOutcome::GoesOn;
     }
@@ -96,13 +112,6 @@ TurnOutcome playTurn(Game& game) {
 
 }  // namespace
 
-void passTurn(GameState& state) {
-    if (state.currentPlayer == 2)
-        state.currentPlayer = 1;
-    else if (state.currentPlayer == 1)
-        state.currentPlayer = 2;
-}
-
 void runGame(Game& game) {
     GameState& state = game.state;
     state.puzzleFileName = "kestro.one";
@@ -116,8 +125,8 @@ void runGame(Game& game) {
 
     for (;;) {
         resetPuzzleState(state);
-        game.screen.setColour(31, 2);
-        game.screen.moveTo(14, 24);
+        game.screen.setColour(colour::blinking(colour::kWhite), colour::kGreen);
+        game.screen.moveTo(kNoticeRow, kNoticeColumn);
         game.screen.writeLine(" One moment, getting puzzle... ");
         pickPuzzle(game);
         state.answer = upperCase(state.answer);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace lexibox {
 
@@ -10,6 +11,9 @@ namespace lexibox {
 // (a smiling face, a heart, a house), so no code ever reaches a terminal as a
 // control character.
 char32_t cp437ToUnicode(std::uint8_t code);
+
+// The same glyph in UTF-8.
+std::string cp437ToUtf8(std::uint8_t code);
 
 // The character a terminal is sent for a code, so that the glyph reads in the
 // fonts terminals use as the PC's does. It differs from cp437ToUnicode only

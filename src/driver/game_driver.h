@@ -8,6 +8,4 @@ namespace lexibox {
 // ever. It never returns normally: every end throws ProgramEnd.
 [[noreturn]] void runGame(Game& game);
 
-void passTurn(GameState& state);
-
 }  // namespace lexibox

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -77,7 +77,7 @@ struct Reverse {
 
 std::array<Reverse, 256> buildReverse() {
     std::array<Reverse, 256> table{};
-    for (int code = 0; code < 256; ++code) table[code] = {cp437ToUnicode(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(code)};
+    for (int code = 0; code < 256; ++code) table[static_cast<std::size_t>(code)] = {cp437ToUnicode(static_cast<std::uint8_t>(code)), static_cast<std::uint8_t>(code)};
     // A blank reads back as 32, never as 0.
     table[0] = table[32];
     std::sort(table.begin(), table.end(), [](const Reverse& a, const Reverse& b) { return a.character < b.character; });
@@ -91,6 +91,15 @@ char32_t cp437ToUnicode(std::uint8_t code) {
     if (code == 127) return U'\u2302';
     if (code < 128) return code;
     return kHighGlyphs[code - 128];
+}
+
+std::string cp437ToUtf8(std::uint8_t code) {
+    const char32_t character = cp437ToUnicode(code);
+    auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+    if (character < 0x80) return std::string(1, byte(character));
+    if (character < 0x800) return {byte(0xC0 | (character >> 6)), byte(0x80 | (character & 0x3F))};
+    // Every glyph of the code page lies in the Basic Multilingual Plane.
+    return {byte(0xE0 | (character >> 12)), byte(0x80 | ((character >> 6) & 0x3F)), byte(0x80 | (character & 0x3F))};
 }
 
 char32_t terminalGlyph(std::uint8_t code) {

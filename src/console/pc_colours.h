@@ -1,0 +1,27 @@
+#pragma once
+
+namespace lexibox::colour {
+
+// The sixteen colours of the PC's text mode, by the numbers its attribute
+// byte holds. Only the first eight can be a background.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+
+// A foreground of 16 and up blinks in the colour 16 below it.
+constexpr int blinking(int foreground) { return foreground + 16; }
+
+}  // namespace lexibox::colour
