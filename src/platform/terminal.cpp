@@ -3,14 +3,10 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +19,11 @@
 
 #include "console/program_end.h"
 #include "console/text_screen.h"
-#include "console/cp437.h"
 #include "platform/cell_writer.h"
 #include "platform/diagnostics_log.h"
 #include "platform/key_decoding.h"
+#include "platform/terminal_look.h"
+#include "platform/terminal_signals.h"
 
 // curses.h defines macros with everyday names (timeout, erase, clear), so it
 // comes after every other header.
@@ -46,57 +43,6 @@ constexpr int kEscapeDelayMs = 25;
 // wait runs before its caller looks again.
 constexpr int kLongestRestMs = 60'000;
 constexpr int kMinimumRows = kRows - 1;  // row 25 only ever holds background
-constexpr std::uint8_t kFullBlock = 219;
-
-// Palette entries of the standard 256-colour table nearest to the PC colours.
-// The cube and grey ramp are the same on every terminal, unlike entries 0-15,
-// so the game does not take on the colours of the terminal's theme.
-constexpr std::array<short, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
-                                               240, 63, 83, 87, 203, 207, 227, 231};
-// PC colour numbers count blue, green, red; ANSI ones red, green, blue.
-constexpr std::array<short, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
-
-enum class ColourMode { Mono, Eight, Sixteen, Full };
-
-// What a fatal signal's handler needs to give the terminal back. Everything is
-// prepared beforehand, since the handler may only make plain system calls.
-struct Restore {
-    char reset[1024] = {};
-    std::size_t resetLength = 0;
-    char cursorReset[64] = {};
-    std::size_t cursorResetLength = 0;
-    termios modes{};
-    bool haveModes = false;
-    int savedError = -1;
-};
-Restore restore;
-volatile sig_atomic_t terminalOwned = 0;
-volatile sig_atomic_t cursorStyled = 0;
-volatile sig_atomic_t stopRequested = 0;
-volatile sig_atomic_t continued = 0;
-
-// Every signal whose default action ends the program (the real-time ones are
-// added when the handlers go in, as their numbers are only known at run time).
-constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,
-                                 SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM, SIGSTKFLT,
-                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
-
-// Signals that only ask the game to do something (redraw at a new size,
-// suspend, redraw after a suspension). They stay blocked except while the
-// game rests in a wait, which they then end, so none can slip in between the
-// last look and the rest and go unnoticed for the whole rest.
-constexpr int kWaitSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-
-// True when the terminal has hung up or closed. Only plain system calls, as a
-// signal handler uses it too.
-bool terminalHungUp() {
-    pollfd ends[2] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}};
-    if (::poll(ends, 2, 0) <= 0) return false;
-    for (const pollfd& end : ends) {
-        if (end.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
-    }
-    return false;
-}
 
 // True when the terminal will give no more keys: hung up, or at the end of its
 // input (readable, yet with nothing to read).
@@ -107,37 +53,6 @@ bool inputEnded() {
     int waiting = 0;
     return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
 }
-
-void writeAll(int descriptor, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(descriptor, bytes, length);
-        if (written <= 0) return;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
-void giveBackFromHandler() {
-    if (!terminalOwned) return;
-    terminalOwned = 0;
-    // A terminal that has hung up gets nothing written to it; the signal is
-    // most likely the hang-up itself.
-    if (terminalHungUp()) return;
-    if (cursorStyled) writeAll(STDOUT_FILENO, restore.cursorReset, restore.cursorResetLength);
-    writeAll(STDOUT_FILENO, restore.reset, restore.resetLength);
-    if (restore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &restore.modes);
-    if (restore.savedError >= 0) dup2(restore.savedError, STDERR_FILENO);
-}
-
-extern "C" void onFatalSignal(int signal) {
-    giveBackFromHandler();
-    // The handler was installed with SA_RESETHAND, so this ends the program
-    // with the signal's own default action (a core dump for a crash).
-    raise(signal);
-}
-
-extern "C" void onStopSignal(int) { stopRequested = 1; }
-extern "C" void onContinueSignal(int) { continued = 1; }
 
 // A terminfo string with its padding marks taken out, for writing directly.
 std::string capability(const char* name) {
@@ -155,11 +70,6 @@ std::string capability(const char* name) {
         text += *at;
     }
     return text;
-}
-
-void copyInto(char* target, std::size_t capacity, std::size_t& length, const std::string& text) {
-    length = std::min(text.size(), capacity);
-    std::memcpy(target, text.data(), length);
 }
 
 struct CursorState {
@@ -225,14 +135,42 @@ constexpr std::pair<const char*, int> kExtraSequences[] = {
     {"\x1b[[E", KEY_F(5)},
 };
 
+// The line-drawing glyph as curses draws it from the terminal's alternate
+// character set; curses knows it only once it has started.
+chtype lineDrawing(LineGlyph glyph) {
+    switch (glyph) {
+        case LineGlyph::VerticalLine: return ACS_VLINE;
+        case LineGlyph::HorizontalLine: return ACS_HLINE;
+        case LineGlyph::RightTee: return ACS_RTEE;
+        case LineGlyph::LeftTee: return ACS_LTEE;
+        case LineGlyph::TopTee: return ACS_TTEE;
+        case LineGlyph::BottomTee: return ACS_BTEE;
+        case LineGlyph::Plus: return ACS_PLUS;
+        case LineGlyph::UpperLeftCorner: return ACS_ULCORNER;
+        case LineGlyph::UpperRightCorner: return ACS_URCORNER;
+        case LineGlyph::LowerLeftCorner: return ACS_LLCORNER;
+        case LineGlyph::LowerRightCorner: return ACS_LRCORNER;
+        case LineGlyph::Checkerboard: return ACS_CKBOARD;
+        case LineGlyph::Block: return ACS_BLOCK;
+        case LineGlyph::Diamond: return ACS_DIAMOND;
+        case LineGlyph::Bullet: return ACS_BULLET;
+        case LineGlyph::RightArrow: return ACS_RARROW;
+        case LineGlyph::LeftArrow: return ACS_LARROW;
+        case LineGlyph::UpArrow: return ACS_UARROW;
+        case LineGlyph::DownArrow: return ACS_DARROW;
+        case LineGlyph::Sterling: return ACS_STERLING;
+        case LineGlyph::Pi: return ACS_PI;
+        case LineGlyph::PlusMinus: return ACS_PLMINUS;
+        case LineGlyph::GreaterEqual: return ACS_GEQUAL;
+        case LineGlyph::LessEqual: return ACS_LEQUAL;
+        case LineGlyph::Degree: return ACS_DEGREE;
+    }
+    return ACS_BLOCK;
+}
+
 }  // namespace
 
-void holdTerminalSignals() {
-    sigset_t waitSignals;
-    sigemptyset(&waitSignals);
-    for (int number : kWaitSignals) sigaddset(&waitSignals, number);
-    pthread_sigmask(SIG_BLOCK, &waitSignals, nullptr);
-}
+void holdTerminalSignals() { TerminalSignals::holdWaitSignals(); }
 
 class Terminal::Impl {
 public:
@@ -245,27 +183,13 @@ public:
     void giveBack();
 
 private:
-    // What the terminal is sent for one cell: the code whose glyph is drawn,
-    // with its attributes and colour pair.
-    struct Look {
-        std::uint8_t code = 32;
-        attr_t attributes = A_NORMAL;
-        short pair = 0;
-    };
-
     static void checkTerminalType();
-    void installSignalHandlers();
-    void restoreSignalHandlers();
-    void chooseColours();
-    void prepareGlyphs();
-    void prepareRestore();
-    Look lookOf(const Cell& cell) const;
-    Face faceOf(const Cell& cell) const;
+    void chooseLook();
+    void prepareGiveBack();
     std::vector<Face> windowFaces(const Page& page) const;
     void prepareCellWriter();
     void leaveCellWriter();
     void putCell(int y, int x, const Cell& cell);
-    chtype fallbackGlyph(std::uint8_t code) const;
     void placeCursor(const CursorState& cursor, bool moveCurses);
     bool ensureRoom();
     void showTooSmall();
@@ -285,13 +209,8 @@ private:
     SCREEN* screen_ = nullptr;
     bool active_ = false;
     bool unicode_ = false;
-    ColourMode colourMode_ = ColourMode::Mono;
-    std::array<bool, 256> drawable_{};
-    // Which PC colours the terminal can show as a background, so that a full
-    // block in that colour can go out as a blank on it.
-    std::array<bool, 16> solidColour_{};
-    // The colours of each pair, as the terminal numbers them.
-    std::array<std::pair<short, short>, 257> pairColours_{};
+    TerminalSignals signals_;
+    TerminalLook look_;
 
     // Between whole-screen updates by curses, the changed cells go to the
     // terminal through the cell writer, where the terminal allows it.
@@ -315,11 +234,6 @@ private:
     int shownRows_ = kRows;
 
     std::deque<PcKey> pending_;
-    std::vector<std::pair<int, struct sigaction>> previousFatal_;
-    struct sigaction previousStop_ {};
-    struct sigaction previousContinue_ {};
-    sigset_t previousMask_{};
-    sigset_t restMask_{};  // the mask while resting: the wait signals let through
 };
 
 Terminal::Impl::Impl() {
@@ -329,30 +243,20 @@ Terminal::Impl::Impl() {
     checkTerminalType();
     std::setlocale(LC_CTYPE, "");
     unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    restore.haveModes = tcgetattr(STDIN_FILENO, &restore.modes) == 0;
+    signals_.keepModes();
 
     // Libraries (the sound system above all), assertions and sanitizers print
     // on standard error, which is the game's screen; until the terminal is
     // given back it goes to the diagnostics log, or nowhere if there is none.
-    std::fflush(stderr);
-    restore.savedError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     int quiet = openDiagnosticsLog();
     if (quiet < 0) quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet >= 0) {
-        dup2(quiet, STDERR_FILENO);
-        close(quiet);
-    }
+    signals_.setAsideStandardError(quiet);
 
-    // Handlers go in before curses starts, so that it keeps its own out of the way.
-    installSignalHandlers();
+    signals_.install();
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        restoreSignalHandlers();
-        if (restore.savedError >= 0) {
-            dup2(restore.savedError, STDERR_FILENO);
-            close(restore.savedError);
-            restore.savedError = -1;
-        }
+        signals_.uninstall();
+        signals_.bringBackStandardError(true);
         const char* type = std::getenv("TERM");
         throw TerminalUnavailable(std::string("cannot use the terminal type \"") + (type ? type : "") + "\"");
     }
@@ -372,11 +276,10 @@ Terminal::Impl::Impl() {
     for (const auto& [sequence, code] : kExtraSequences) {
         if (key_defined(sequence) == 0) define_key(sequence, code);
     }
-    chooseColours();
-    prepareGlyphs();
+    chooseLook();
     cursorStyle_ = capability("Ss");
-    prepareRestore();
-    terminalOwned = 1;
+    prepareGiveBack();
+    signals_.setOwned(true);
 }
 
 void Terminal::Impl::checkTerminalType() {
@@ -401,181 +304,38 @@ void Terminal::Impl::checkTerminalType() {
     }
 }
 
-void Terminal::Impl::installSignalHandlers() {
-    struct sigaction fatal {};
-    fatal.sa_handler = onFatalSignal;
-    sigemptyset(&fatal.sa_mask);
-    fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    std::vector<int> signals(std::begin(kFatalSignals), std::end(kFatalSignals));
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signals.push_back(number);
-    for (int number : signals) {
-        struct sigaction previous {};
-        if (sigaction(number, nullptr, &previous) != 0) continue;
-        // A signal the program was started with ignored (nohup, a shell's
-        // trap) stays ignored, as whoever started it asked.
-        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
-        if (sigaction(number, &fatal, nullptr) == 0) previousFatal_.emplace_back(number, previous);
+void Terminal::Impl::chooseLook() {
+    TerminalCapabilities capabilities;
+    if (has_colors() && start_color() != ERR) {
+        capabilities.colours = COLORS;
+        capabilities.colourPairs = COLOR_PAIRS;
     }
-
-    struct sigaction flag {};
-    sigemptyset(&flag.sa_mask);
-    flag.sa_flags = SA_RESTART;
-    flag.sa_handler = onStopSignal;
-    sigaction(SIGTSTP, &flag, &previousStop_);
-    flag.sa_handler = onContinueSignal;
-    sigaction(SIGCONT, &flag, &previousContinue_);
-
-    pthread_sigmask(SIG_SETMASK, nullptr, &previousMask_);
-    holdTerminalSignals();
-    restMask_ = previousMask_;
-    for (int number : kWaitSignals) sigdelset(&restMask_, number);
+    capabilities.unicode = unicode_;
+    capabilities.printable = printableGlyphs(unicode_);
+    look_ = TerminalLook(capabilities);
+    for (const ColourPair& pair : look_.pairs()) init_pair(pair.number, pair.foreground, pair.background);
 }
 
-void Terminal::Impl::restoreSignalHandlers() {
-    for (const auto& [number, previous] : previousFatal_) sigaction(number, &previous, nullptr);
-    previousFatal_.clear();
-    sigaction(SIGTSTP, &previousStop_, nullptr);
-    sigaction(SIGCONT, &previousContinue_, nullptr);
-    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-}
-
-void Terminal::Impl::chooseColours() {
-    if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 256 && COLOR_PAIRS > 128) {
-        colourMode_ = ColourMode::Full;
-    } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
-        colourMode_ = ColourMode::Sixteen;
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-        colourMode_ = ColourMode::Eight;
-    } else {
-        return;
-    }
-    auto index = [this](int colour) -> short {
-        if (colourMode_ == ColourMode::Full) return kPalette256[static_cast<std::size_t>(colour)];
-        return static_cast<short>(kAnsi[static_cast<std::size_t>(colour & 7)] + (colour & 8));
-    };
-    if (colourMode_ == ColourMode::Eight) {
-        // Pair 0 is the terminal's own default and cannot be set, so black on
-        // black has no pair: lookOf draws it as a blank in another black pair.
-        for (int background = 0; background < 8; ++background) {
-            for (int foreground = 0; foreground < 8; ++foreground) {
-                int pair = foreground + 8 * background;
-                const short ink = kAnsi[static_cast<std::size_t>(foreground)];
-                const short paper = kAnsi[static_cast<std::size_t>(background)];
-                if (pair != 0) init_pair(static_cast<short>(pair), ink, paper);
-                pairColours_[static_cast<std::size_t>(pair)] = {ink, paper};
-            }
-            solidColour_[static_cast<std::size_t>(background)] = true;
-        }
-        return;
-    }
-    // Dark colours are backgrounds everywhere. The bright ones are too in the
-    // 256-colour table, given room for their pairs; 16-colour terminals differ
-    // in what a bright background does, so they keep the block glyph there.
-    int backgrounds = colourMode_ == ColourMode::Full && COLOR_PAIRS > 256 ? 16 : 8;
-    for (int background = 0; background < backgrounds; ++background) {
-        solidColour_[static_cast<std::size_t>(background)] = true;
-        for (int foreground = 0; foreground < 16; ++foreground) {
-            init_pair(static_cast<short>(1 + foreground + 16 * background), index(foreground), index(background));
-            pairColours_[static_cast<std::size_t>(1 + foreground + 16 * background)] = {index(foreground),
-                                                                                        index(background)};
-        }
-    }
-}
-
-void Terminal::Impl::prepareGlyphs() {
-    for (int code = 0; code < 256; ++code) {
-        wchar_t glyph = static_cast<wchar_t>(terminalGlyph(static_cast<std::uint8_t>(code)));
-        bool printable = wcwidth(glyph) == 1;
-        if (printable && !unicode_) {
-            // In a single-byte locale, only glyphs the locale can encode.
-            char bytes[MB_LEN_MAX];
-            std::mbstate_t state{};
-            printable = std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
-        }
-        drawable_[static_cast<std::size_t>(code)] = printable;
-    }
-}
-
-void Terminal::Impl::prepareRestore() {
-    // A signal may land in the middle of an escape sequence curses is writing;
-    // CAN ends that sequence before ours begin.
-    std::string reset = "\x18";
+void Terminal::Impl::prepareGiveBack() {
+    std::string reset;
     for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) reset += capability(name);
-    copyInto(restore.reset, sizeof restore.reset, restore.resetLength, reset);
-    copyInto(restore.cursorReset, sizeof restore.cursorReset, restore.cursorResetLength, capability("Se"));
-}
-
-Terminal::Impl::Look Terminal::Impl::lookOf(const Cell& cell) const {
-    int foreground = cell.foreground();
-    int background = cell.background();
-    Look look;
-    look.code = cell.code;
-    // A full block that does not blink looks the same as a blank on the
-    // block's colour. The blank leaves no seam between rows in fonts whose
-    // block glyph falls short of the cell's height, and costs one byte
-    // instead of three.
-    if (cell.code == kFullBlock && !cell.blink() && solidColour_[static_cast<std::size_t>(foreground)]) {
-        look.code = 32;
-        background = foreground;
-    }
-    if (cell.blink()) look.attributes |= A_BLINK;
-    switch (colourMode_) {
-        case ColourMode::Full:
-        case ColourMode::Sixteen:
-            look.pair = static_cast<short>(1 + foreground + 16 * background);
-            break;
-        case ColourMode::Eight:
-            if (foreground >= 8) look.attributes |= A_BOLD;
-            look.pair = static_cast<short>((foreground & 7) + 8 * background);
-            if (look.pair == 0) {
-                // Black on black, or dark grey on black shown in light grey.
-                look.pair = 7;
-                if (foreground == 0) look.code = 32;
-            }
-            break;
-        case ColourMode::Mono:
-            if (foreground >= 8) look.attributes |= A_BOLD;
-            if (background != 0) look.attributes |= A_REVERSE;
-            if ((foreground & 7) == background && foreground < 8) look.code = 32;
-            break;
-    }
-    return look;
-}
-
-Face Terminal::Impl::faceOf(const Cell& cell) const {
-    Look look = lookOf(cell);
-    Face face;
-    face.glyph = look.code == 0 ? U' ' : terminalGlyph(look.code);
-    auto [foreground, background] = pairColours_[static_cast<std::size_t>(look.pair)];
-    face.background = background;
-    if (face.glyph != U' ') {
-        face.foreground = foreground;
-        face.blink = (look.attributes & A_BLINK) != 0;
-        face.bold = (look.attributes & A_BOLD) != 0;
-    }
-    return face;
+    signals_.prepareGiveBack(reset, capability("Se"));
 }
 
 std::vector<Face> Terminal::Impl::windowFaces(const Page& page) const {
     // The margins of a larger window are PC black.
-    std::vector<Face> faces(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), faceOf(Cell{32, 0x07}));
+    std::vector<Face> faces(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), look_.faceOf(Cell{32, 0x07}));
     for (int row = 0; row < shownRows_; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             std::size_t window = static_cast<std::size_t>((originRow_ + row) * COLS + originColumn_ + column);
-            faces[window] = faceOf(page[static_cast<std::size_t>(row * kColumns + column)]);
+            faces[window] = look_.faceOf(page[static_cast<std::size_t>(row * kColumns + column)]);
         }
     }
     return faces;
 }
 
 void Terminal::Impl::prepareCellWriter() {
-    // Colours, and every glyph as a character of its own: otherwise the
-    // alternate character set and attributes curses knows best are needed.
-    ownWriter_ = (colourMode_ == ColourMode::Full || colourMode_ == ColourMode::Sixteen ||
-                  colourMode_ == ColourMode::Eight) &&
-                 unicode_ && std::all_of(drawable_.begin(), drawable_.end(), [](bool drawable) { return drawable; }) &&
-                 writer_.prepare(LINES, COLS);
+    ownWriter_ = look_.suitsCellWriter() && writer_.prepare(LINES, COLS);
     if (!ownWriter_) return;
     // What curses leaves in force after an update: the normal look in pair 0.
     short foreground = -1, background = -1;
@@ -588,62 +348,33 @@ void Terminal::Impl::prepareCellWriter() {
 void Terminal::Impl::leaveCellWriter() {
     if (!ownWriter_ || !writer_.dirty()) return;
     std::string back = writer_.handBack(getcury(curscr), getcurx(curscr), normalColours_);
-    writeAll(STDOUT_FILENO, back.data(), back.size());
-}
-
-chtype Terminal::Impl::fallbackGlyph(std::uint8_t code) const {
-    if (auto arms = boxArms(code)) {
-        int bits = (arms->up ? 1 : 0) | (arms->down ? 2 : 0) | (arms->left ? 4 : 0) | (arms->right ? 8 : 0);
-        switch (bits) {
-            case 3: return ACS_VLINE;
-            case 12: return ACS_HLINE;
-            case 7: return ACS_RTEE;
-            case 11: return ACS_LTEE;
-            case 14: return ACS_TTEE;
-            case 13: return ACS_BTEE;
-            case 15: return ACS_PLUS;
-            case 10: return ACS_ULCORNER;
-            case 6: return ACS_URCORNER;
-            case 9: return ACS_LLCORNER;
-            case 5: return ACS_LRCORNER;
-            default: break;
-        }
-    }
-    switch (code) {
-        case 176: case 177: case 178: return ACS_CKBOARD;
-        case 219: case 220: case 221: case 222: case 223: case 254: return ACS_BLOCK;
-        case 4: return ACS_DIAMOND;
-        case 7: case 249: return ACS_BULLET;
-        case 16: case 26: return ACS_RARROW;
-        case 17: case 27: return ACS_LARROW;
-        case 24: case 30: return ACS_UARROW;
-        case 25: case 31: return ACS_DARROW;
-        case 156: return ACS_STERLING;
-        case 227: return ACS_PI;
-        case 241: return ACS_PLMINUS;
-        case 242: return ACS_GEQUAL;
-        case 243: return ACS_LEQUAL;
-        case 248: return ACS_DEGREE;
-        default: return static_cast<unsigned char>(asciiFallback(code));
-    }
+    writeAll(STDOUT_FILENO, back);
 }
 
 void Terminal::Impl::putCell(int y, int x, const Cell& cell) {
-    Look look = lookOf(cell);
-    std::uint8_t code = look.code;
-    if (drawable_[code]) {
-        wchar_t text[2] = {static_cast<wchar_t>(terminalGlyph(code)), L'\0'};
-        cchar_t glyph;
-        setcchar(&glyph, text, look.attributes, look.pair, nullptr);
-        mvwadd_wch(stdscr, y, x, &glyph);
-    } else {
-        mvwaddch(stdscr, y, x, fallbackGlyph(code) | look.attributes | COLOR_PAIR(look.pair));
+    const CellLook look = look_.lookOf(cell);
+    attr_t attributes = (look.blink ? A_BLINK : A_NORMAL) | (look.bold ? A_BOLD : A_NORMAL) |
+                        (look.reverse ? A_REVERSE : A_NORMAL);
+    const Glyph glyph = look_.glyphOf(look.code);
+    switch (glyph.kind) {
+        case Glyph::Kind::Own: {
+            wchar_t text[2] = {static_cast<wchar_t>(glyph.character), L'\0'};
+            cchar_t shown;
+            setcchar(&shown, text, attributes, look.pair, nullptr);
+            mvwadd_wch(stdscr, y, x, &shown);
+            return;
+        }
+        case Glyph::Kind::LineDrawing:
+            mvwaddch(stdscr, y, x, lineDrawing(glyph.line) | attributes | COLOR_PAIR(look.pair));
+            return;
+        case Glyph::Kind::Ascii:
+            mvwaddch(stdscr, y, x, static_cast<chtype>(glyph.character) | attributes | COLOR_PAIR(look.pair));
+            return;
     }
 }
 
 void Terminal::Impl::resetCursorStyle() {
-    if (cursorStyled) writeAll(STDOUT_FILENO, restore.cursorReset, restore.cursorResetLength);
-    cursorStyled = 0;
+    signals_.resetCursorStyle();
     cursorShape_ = -1;
     wantedShape_ = -1;
 }
@@ -764,7 +495,7 @@ void Terminal::Impl::present(const TextScreen& screen) {
             place = {originRow_ + cursor.row - 1, originColumn_ + std::min(cursor.column, kColumns) - 1};
         }
         std::string bytes = writer_.frame(windowFaces(page), place);
-        writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        writeAll(STDOUT_FILENO, bytes);
         last_ = page;
         placeCursor(cursor, false);
     } else {
@@ -772,7 +503,7 @@ void Terminal::Impl::present(const TextScreen& screen) {
             leaveCellWriter();
             prepareCellWriter();
             // The margins of a larger window are PC black too.
-            wbkgdset(stdscr, ' ' | COLOR_PAIR(lookOf(Cell{32, 0x07}).pair));
+            wbkgdset(stdscr, ' ' | COLOR_PAIR(look_.lookOf(Cell{32, 0x07}).pair));
             werase(stdscr);
             clearok(curscr, TRUE);
         }
@@ -795,9 +526,9 @@ void Terminal::Impl::present(const TextScreen& screen) {
     // terminal once curses has written out everything before it.
     if (wantedShape_ != cursorShape_ && wantedShape_ > 0) {
         std::string style = tiparm(cursorStyle_.c_str(), wantedShape_);
-        writeAll(STDOUT_FILENO, style.data(), style.size());
+        writeAll(STDOUT_FILENO, style);
         cursorShape_ = wantedShape_;
-        cursorStyled = 1;
+        signals_.noteCursorStyled();
     }
     lastChange_ = screen.changeCount();
     lastCursor_ = cursor;
@@ -877,7 +608,7 @@ int Terminal::Impl::nextEvent(wint_t& character) {
 bool Terminal::Impl::restForInput(int milliseconds) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-    return ppoll(&input, 1, &limit, &restMask_) != 0;
+    return ppoll(&input, 1, &limit, &signals_.restMask()) != 0;
 }
 
 bool Terminal::Impl::readEvent(int milliseconds) {
@@ -902,7 +633,7 @@ void Terminal::Impl::loseTerminal() {
     // Nothing more may reach a terminal that has gone, not even the give-back:
     // from here on curses writes to nowhere, and so would a signal handler.
     lost_ = true;
-    terminalOwned = 0;
+    signals_.setOwned(false);
     int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (nowhere >= 0) {
         dup2(nowhere, STDOUT_FILENO);
@@ -915,43 +646,17 @@ void Terminal::Impl::suspend() {
     resetCursorStyle();
     leaveCellWriter();
     endwin();
-    terminalOwned = 0;
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &standard, &ours);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    // Stops here until the shell continues the game. Without job control (an
-    // orphaned process group) the signal is dropped and the game goes on.
-    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    sigaction(SIGTSTP, &ours, nullptr);
-    terminalOwned = 1;
-    continued = 0;
+    signals_.setOwned(false);
+    signals_.stopHere();
+    signals_.setOwned(true);
     redrawAll_ = true;
 }
 
 void Terminal::Impl::serviceSignals() {
-    // A wait signal that came while the game was busy (a resize during a
-    // tone) is let in now rather than at the next rest.
-    sigset_t waiting;
-    if (sigpending(&waiting) == 0 && std::any_of(std::begin(kWaitSignals), std::end(kWaitSignals),
-                                                 [&](int number) { return sigismember(&waiting, number) == 1; })) {
-        sigset_t busy;
-        pthread_sigmask(SIG_SETMASK, &restMask_, &busy);
-        pthread_sigmask(SIG_SETMASK, &busy, nullptr);
-    }
-    if (stopRequested) {
-        stopRequested = 0;
-        suspend();
-    }
-    if (continued) {
+    signals_.admitWaitingSignals();
+    if (signals_.takeStopRequest()) suspend();
+    if (signals_.takeContinued()) {
         // Someone else may have had the terminal meanwhile.
-        continued = 0;
         reset_prog_mode();
         redrawAll_ = true;
     }
@@ -990,16 +695,12 @@ void Terminal::Impl::giveBack() {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
-    terminalOwned = 0;
-    restoreSignalHandlers();
+    signals_.setOwned(false);
+    signals_.uninstall();
     // A terminal that has gone gets neither its modes back nor anything on
     // standard error.
-    if (restore.haveModes && !lost_) tcsetattr(STDIN_FILENO, TCSADRAIN, &restore.modes);
-    if (restore.savedError >= 0) {
-        if (!lost_) dup2(restore.savedError, STDERR_FILENO);
-        close(restore.savedError);
-        restore.savedError = -1;
-    }
+    if (!lost_) signals_.bringBackModes();
+    signals_.bringBackStandardError(!lost_);
 }
 
 Terminal::Terminal() : impl_(std::make_unique<Impl>()) {}
