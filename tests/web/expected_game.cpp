@@ -12,14 +12,14 @@
 #include "console/console.h"
 #include "console/random.h"
 #include "core/game.h"
-#include "core/game_driver.h"
+#include "driver/game_driver.h"
 #include "support/fake_devices.h"
 #include "support/test_game.h"
 
 namespace {
 
 using namespace lexibox;
-using namespace lexibox::testing;
+using namespace lexibox::support;
 
 struct Checkpoint {
     Page page;
