@@ -38,6 +38,10 @@ constexpr int kAnswerRow = 6;
 constexpr int kFirstMarkColumn = 35;  // (80 - 10) / 2 - 1, plus one
 constexpr int kMarks = 10;
 
+// How long to wait for each state of the screen. Only a failure waits that
+// long; a loaded machine may need many seconds to start X, xterm and the game.
+constexpr auto kPatience = std::chrono::seconds(60);
+
 struct Rgb {
     int red = 0, green = 0, blue = 0;
     bool operator==(const Rgb&) const = default;
@@ -237,6 +241,22 @@ MarkCount countMarks(const Board& board) {
     return best;
 }
 
+// The title's last step: its question in light red on row 23, from column 3,
+// which no other screen and no xterm without the game shows there.
+constexpr int kQuestionRow = 23, kQuestionFirstColumn = 3, kQuestionLastColumn = 22;
+
+bool questionShown(const Board& board) {
+    int lightRed = 0;
+    for (int y = board.top(kQuestionRow); y < board.top(kQuestionRow + 1); ++y) {
+        for (int x = board.left(kQuestionFirstColumn); x < board.left(kQuestionLastColumn + 1); ++x) {
+            Rgb here = board.picture.at(x, y);
+            if (here.red >= 0xC0 && here.green < 0x90 && here.blue < 0x90) ++lightRed;
+        }
+    }
+    // Enough of the glyphs' strokes for a dozen letters, not a stray pixel.
+    return lightRed >= 12 * board.cellHeight;
+}
+
 class XtermLook : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { folder_ = testing::makeTemporaryFolder(); }
@@ -299,22 +319,65 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
     ASSERT_TRUE(xterm.started());
 
     const std::string x = "DISPLAY=" + display + " ";
-    // The window, once it has its size in whole cells (it may first show up
-    // before xterm has sized it for its font).
+    // The window, once it is on the screen with its size in whole cells (it
+    // exists, unmapped, before that, and may first be sized before xterm has
+    // measured its font). Keys sent to an unmapped window are lost.
     auto field = [](const std::string& info, const std::string& name) {
         auto at = info.find(name + ": ");
         return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size() + 2);
     };
+    auto ready = [](const std::string& info, int width, int height) {
+        return info.find("Map State: IsViewable") != std::string::npos && width >= 80 && width % 80 == 0 &&
+               height >= 25 && height % 25 == 0;
+    };
     std::string window;
     int width = 0, height = 0;
-    for (auto deadline = Clock::now() + 15s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
         window = output(x + "xwininfo -name " + quoted(title) + " 2>/dev/null").value_or("");
         width = field(window, "Width");
         height = field(window, "Height");
-        if (width >= 80 && width % 80 == 0 && height >= 25 && height % 25 == 0) break;
+        if (ready(window, width, height)) break;
     }
-    ASSERT_TRUE(width >= 80 && width % 80 == 0 && height >= 25 && height % 25 == 0) << "no xterm window of 80 by 25 cells: "
-                                                                                      << window;
+    ASSERT_TRUE(ready(window, width, height)) << "no xterm window of 80 by 25 cells on the screen: " << window;
+
+    const fs::path shot = folder_ / "board.ppm";
+    auto screenshot = [&]() -> std::optional<Board> {
+        if (!output(x + "import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) +
+                    "+0+0 -depth 8 " + quoted("ppm:" + shot.string()))) {
+            return std::nullopt;
+        }
+        auto picture = readPpm(shot);
+        if (!picture || picture->width != width || picture->height != height) return std::nullopt;
+        return Board{*picture, width / 80, height / 25};
+    };
+    // Screenshots until one shows what is asked for and is the same as the one
+    // before it, so that a frame xterm is still drawing is never judged.
+    auto waitFor = [&](auto&& shows) {
+        std::optional<Board> last;
+        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+            std::optional<Board> board = screenshot();
+            if (!board) continue;
+            bool steady = last && last->picture.bytes == board->picture.bytes;
+            last = std::move(board);
+            if (steady && shows(*last)) break;
+        }
+        return last;
+    };
+    auto keep = [&](const Board& board, const char* what) {
+        std::string name = "xterm-look-" + font + "-" + what + ".ppm";
+        std::erase(name, ' ');
+        std::error_code ignored;
+        fs::copy_file(shot, fs::current_path() / name, fs::copy_options::overwrite_existing, ignored);
+        return "(the screenshot is kept as " + (fs::current_path() / name).string() + ", " +
+               std::to_string(board.picture.width) + "x" + std::to_string(board.picture.height) + ")";
+    };
+
+    // Keys are sent only once the game is waiting for the first of them, at
+    // the title's question: before that they could reach an xterm whose child
+    // has not yet taken the terminal.
+    std::optional<Board> question = waitFor(questionShown);
+    ASSERT_TRUE(question) << "no screenshot of the xterm window";
+    ASSERT_TRUE(questionShown(*question)) << "the title never asked its question " << keep(*question, "title");
 
     // The keys go in through the X server's input, to the window under the
     // pointer, as a player's would: no instructions, one round, sound off,
@@ -326,24 +389,16 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         ASSERT_TRUE(output(send + keys)) << keys;
     }
 
-    // Screenshots until the board with its ten marks is up, and the last one judged.
-    const fs::path shot = folder_ / "board.ppm";
-    Board board;
-    MarkCount marks;
-    for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(200ms)) {
-        if (!output(x + "import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) +
-                    "+0+0 -depth 8 " + quoted("ppm:" + shot.string()))) {
-            continue;
-        }
-        auto picture = readPpm(shot);
-        if (!picture) continue;
-        board = Board{*picture, width / 80, height / 25};
+    // The board, once it has its ten marks and its red panel and has stopped
+    // changing; a board with seams keeps them, and is judged after the wait.
+    std::optional<Board> shown = waitFor([](const Board& board) {
         Rgb panel;
-        marks = countMarks(board);
-        if (marks.runs == kMarks && unevenness(board, kBlockAreas[0], panel).empty() && near(panel, kVgaRed)) break;
-    }
-    ASSERT_GT(board.picture.width, 0) << "no screenshot";
-    ASSERT_EQ(board.picture.width, width);
+        return countMarks(board).runs == kMarks && unevenness(board, kBlockAreas[0], panel).empty() &&
+               near(panel, kVgaRed);
+    });
+    ASSERT_TRUE(shown) << "no screenshot of the board";
+    const Board& board = *shown;
+    MarkCount marks = countMarks(board);
 
     EXPECT_EQ(marks.runs, kMarks) << "the hidden letters of a 10-letter answer on the box's row";
     EXPECT_TRUE(marks.eachInItsCell) << "a mark runs over into its neighbour's cell";
@@ -352,6 +407,7 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         EXPECT_EQ(unevenness(board, area, colour), "") << area.name;
         EXPECT_TRUE(near(colour, area.colour)) << area.name << " is " << colour << ", not " << area.colour;
     }
+    if (HasFailure()) std::cerr << "The board as judged " << keep(board, "board") << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, XtermLook, ::testing::Values("DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"),
