@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -67,7 +68,7 @@ bool near(const Rgb& a, const Rgb& b) {
 class Process {
 public:
     Process(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const fs::path& directory = {}) {
+            const fs::path& directory = {}, const fs::path& errors = {}) {
         std::vector<char*> argv;
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -78,7 +79,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.empty() ? "/dev/null" : errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
@@ -89,7 +91,7 @@ public:
         posix_spawnattr_destroy(&attributes);
     }
     ~Process() {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0 || ended_) return;
         kill(-pid_, SIGTERM);
         for (int i = 0; i < 200; ++i) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
@@ -101,9 +103,20 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     bool started() const { return pid_ > 0; }
+    // How the program ended, if it has.
+    std::string state() {
+        int status = 0;
+        if (pid_ <= 0) return "not started";
+        if (ended_) return ended_->c_str();
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return "running";
+        ended_ = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                   : "ended by signal " + std::to_string(WTERMSIG(status));
+        return *ended_;
+    }
 
 private:
     pid_t pid_ = -1;
+    std::optional<std::string> ended_;
 };
 
 // Runs a command to its end and returns what it printed.
@@ -293,13 +306,19 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         puzzles << kPuzzle;
     }
 
+    auto errors = [&](const char* name) {
+        std::ifstream in(folder_ / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
     // The X server reports the display it chose on a pipe, so parallel tests
-    // never meet on one number.
+    // never meet on one number. It must not reset when the probe below, its
+    // first client, goes away, or xterm could meet a server in mid-reset.
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     Process server({"Xvfb", "-displayfd", std::to_string(report[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp"},
-                   environment(""));
+                    "tcp", "-noreset"},
+                   environment(""), {}, folder_ / "server.errors");
     close(report[1]);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     std::string number;
@@ -309,16 +328,26 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
     ASSERT_FALSE(number.empty()) << "Xvfb reported no display";
     const std::string display = ":" + number;
     const std::vector<std::string> env = environment(display);
+    const std::string x = "DISPLAY=" + display + " ";
+
+    // Under load the server may report its number before a client can
+    // connect, and an xterm started then gives up at once.
+    bool answers = false;
+    for (auto deadline = Clock::now() + kPatience; !answers && Clock::now() < deadline;
+         std::this_thread::sleep_for(50ms)) {
+        answers = output(x + "xwininfo -root >/dev/null 2>&1").has_value();
+    }
+    ASSERT_TRUE(answers) << "the X server on " << display << " never answered; it " << server.state() << ": "
+                         << errors("server.errors");
     const std::string title = "lexibox-look-" + std::to_string(getpid());
 
     // No border anywhere, so the character cells start at the window's corner.
     Process xterm({"xterm", "-fa", font, "-fs", "12", "-b", "0", "-geometry", "80x25+0+0", "-tn",
                    "xterm-256color", "-title", title, "-xrm", "XTerm*borderWidth: 0", "-xrm",
                    "XTerm*vt100.borderWidth: 0", "-e", LEXIBOX_BINARY},
-                  env, folder_);
+                  env, folder_, folder_ / "xterm.errors");
     ASSERT_TRUE(xterm.started());
 
-    const std::string x = "DISPLAY=" + display + " ";
     // The window, once it is on the screen with its size in whole cells (it
     // exists, unmapped, before that, and may first be sized before xterm has
     // measured its font). Keys sent to an unmapped window are lost.
@@ -338,7 +367,9 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         height = field(window, "Height");
         if (ready(window, width, height)) break;
     }
-    ASSERT_TRUE(ready(window, width, height)) << "no xterm window of 80 by 25 cells on the screen: " << window;
+    ASSERT_TRUE(ready(window, width, height)) << "no xterm window of 80 by 25 cells on the screen: " << window
+                                                << "; xterm " << xterm.state() << ": " << errors("xterm.errors") << "; the X server "
+                                                << server.state() << ": " << errors("server.errors");
 
     const fs::path shot = folder_ / "board.ppm";
     auto screenshot = [&]() -> std::optional<Board> {
