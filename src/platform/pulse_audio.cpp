@@ -193,8 +193,8 @@ void PulseAudio::onContextState(pa_context* context, void* user) {
     const PulseLibrary* library = pulse();
     switch (library->contextState(context)) {
     case PA_CONTEXT_READY: {
-        pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kRate), 1};
-        self->stream_ = library->streamNew(context, "tones", &spec, nullptr);
+        pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kRate), 1};
+        self->stream_ = library->streamNew(context, "tones", &sampleFormat, nullptr);
         if (self->stream_ == nullptr) {
             self->setStatus(Status::Failed);
             return;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -37,6 +38,10 @@ constexpr const char* kPuzzle = "Places,It guides the ships,LIGHTHOUSE\r\n";
 constexpr int kAnswerRow = 6;
 constexpr int kFirstMarkColumn = 35;  // (80 - 10) / 2 - 1, plus one
 constexpr int kMarks = 10;
+
+// How long to wait for each state of the screen. Only a failure waits that
+// long; a loaded machine may need many seconds to start X, xterm and the game.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;
@@ -63,7 +68,7 @@ bool near(const Rgb& a, const Rgb& b) {
 class Process {
 public:
     Process(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const fs::path& directory = {}) {
+            const fs::path& directory = {}, const fs::path& errors = {}) {
         std::vector<char*> argv;
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -74,7 +79,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.empty() ? "/dev/null" : errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
@@ -85,7 +91,7 @@ public:
         posix_spawnattr_destroy(&attributes);
     }
     ~Process() {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0 || ended_) return;
         kill(-pid_, SIGTERM);
         for (int i = 0; i < 200; ++i) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
@@ -97,9 +103,20 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     bool started() const { return pid_ > 0; }
+    // How the program ended, if it has.
+    std::string state() {
+        int status = 0;
+        if (pid_ <= 0) return "not started";
+        if (ended_) return ended_->c_str();
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return "running";
+        ended_ = WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                   : "ended by signal " + std::to_string(WTERMSIG(status));
+        return *ended_;
+    }
 
 private:
     pid_t pid_ = -1;
+    std::optional<std::string> ended_;
 };
 
 // Runs a command to its end and returns what it printed.
@@ -237,6 +254,22 @@ MarkCount countMarks(const Board& board) {
     return best;
 }
 
+// The title's last step: its question in light red on row 23, from column 3,
+// which no other screen and no xterm without the game shows there.
+constexpr int kQuestionRow = 23, kQuestionFirstColumn = 3, kQuestionLastColumn = 22;
+
+bool questionShown(const Board& board) {
+    int lightRed = 0;
+    for (int y = board.top(kQuestionRow); y < board.top(kQuestionRow + 1); ++y) {
+        for (int x = board.left(kQuestionFirstColumn); x < board.left(kQuestionLastColumn + 1); ++x) {
+            Rgb here = board.picture.at(x, y);
+            if (here.red >= 0xC0 && here.green < 0x90 && here.blue < 0x90) ++lightRed;
+        }
+    }
+    // Enough of the glyphs' strokes for a dozen letters, not a stray pixel.
+    return lightRed >= 12 * board.cellHeight;
+}
+
 class XtermLook : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { folder_ = support::makeTemporaryFolder(); }
@@ -273,13 +306,19 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         puzzles << kPuzzle;
     }
 
+    auto errors = [&](const char* name) {
+        std::ifstream in(folder_ / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
     // The X server reports the display it chose on a pipe, so parallel tests
-    // never meet on one number.
+    // never meet on one number. It must not reset when the probe below, its
+    // first client, goes away, or xterm could meet a server in mid-reset.
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     Process server({"Xvfb", "-displayfd", std::to_string(report[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp"},
-                   environment(""));
+                    "tcp", "-noreset"},
+                   environment(""), {}, folder_ / "server.errors");
     close(report[1]);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     std::string number;
@@ -289,32 +328,87 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
     ASSERT_FALSE(number.empty()) << "Xvfb reported no display";
     const std::string display = ":" + number;
     const std::vector<std::string> env = environment(display);
+    const std::string x = "DISPLAY=" + display + " ";
+
+    // Under load the server may report its number before a client can
+    // connect, and an xterm started then gives up at once.
+    bool answers = false;
+    for (auto deadline = Clock::now() + kPatience; !answers && Clock::now() < deadline;
+         std::this_thread::sleep_for(50ms)) {
+        answers = output(x + "xwininfo -root >/dev/null 2>&1").has_value();
+    }
+    ASSERT_TRUE(answers) << "the X server on " << display << " never answered; it " << server.state() << ": "
+                         << errors("server.errors");
     const std::string title = "lexibox-look-" + std::to_string(getpid());
 
     // No border anywhere, so the character cells start at the window's corner.
     Process xterm({"xterm", "-fa", font, "-fs", "12", "-b", "0", "-geometry", "80x25+0+0", "-tn",
                    "xterm-256color", "-title", title, "-xrm", "XTerm*borderWidth: 0", "-xrm",
                    "XTerm*vt100.borderWidth: 0", "-e", LEXIBOX_BINARY},
-                  env, folder_);
+                  env, folder_, folder_ / "xterm.errors");
     ASSERT_TRUE(xterm.started());
 
-    const std::string x = "DISPLAY=" + display + " ";
-    // The window, once it has its size in whole cells (it may first show up
-    // before xterm has sized it for its font).
+    // The window, once it is on the screen with its size in whole cells (it
+    // exists, unmapped, before that, and may first be sized before xterm has
+    // measured its font). Keys sent to an unmapped window are lost.
     auto field = [](const std::string& info, const std::string& name) {
         auto at = info.find(name + ": ");
         return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + name.size() + 2);
     };
+    auto ready = [](const std::string& info, int width, int height) {
+        return info.find("Map State: IsViewable") != std::string::npos && width >= 80 && width % 80 == 0 &&
+               height >= 25 && height % 25 == 0;
+    };
     std::string window;
     int width = 0, height = 0;
-    for (auto deadline = Clock::now() + 15s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
         window = output(x + "xwininfo -name " + quoted(title) + " 2>/dev/null").value_or("");
         width = field(window, "Width");
         height = field(window, "Height");
-        if (width >= 80 && width % 80 == 0 && height >= 25 && height % 25 == 0) break;
+        if (ready(window, width, height)) break;
     }
-    ASSERT_TRUE(width >= 80 && width % 80 == 0 && height >= 25 && height % 25 == 0) << "no xterm window of 80 by 25 cells: "
-                                                                                      << window;
+    ASSERT_TRUE(ready(window, width, height)) << "no xterm window of 80 by 25 cells on the screen: " << window
+                                                << "; xterm " << xterm.state() << ": " << errors("xterm.errors") << "; the X server "
+                                                << server.state() << ": " << errors("server.errors");
+
+    const fs::path shot = folder_ / "board.ppm";
+    auto screenshot = [&]() -> std::optional<Board> {
+        if (!output(x + "import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) +
+                    "+0+0 -depth 8 " + quoted("ppm:" + shot.string()))) {
+            return std::nullopt;
+        }
+        auto picture = readPpm(shot);
+        if (!picture || picture->width != width || picture->height != height) return std::nullopt;
+        return Board{*picture, width / 80, height / 25};
+    };
+    // Screenshots until one shows what is asked for and is the same as the one
+    // before it, so that a frame xterm is still drawing is never judged.
+    auto waitFor = [&](auto&& shows) {
+        std::optional<Board> last;
+        for (auto deadline = Clock::now() + kPatience; Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+            std::optional<Board> board = screenshot();
+            if (!board) continue;
+            bool steady = last && last->picture.bytes == board->picture.bytes;
+            last = std::move(board);
+            if (steady && shows(*last)) break;
+        }
+        return last;
+    };
+    auto keep = [&](const Board& board, const char* what) {
+        std::string name = "xterm-look-" + font + "-" + what + ".ppm";
+        std::erase(name, ' ');
+        std::error_code ignored;
+        fs::copy_file(shot, fs::current_path() / name, fs::copy_options::overwrite_existing, ignored);
+        return "(the screenshot is kept as " + (fs::current_path() / name).string() + ", " +
+               std::to_string(board.picture.width) + "x" + std::to_string(board.picture.height) + ")";
+    };
+
+    // Keys are sent only once the game is waiting for the first of them, at
+    // the title's question: before that they could reach an xterm whose child
+    // has not yet taken the terminal.
+    std::optional<Board> question = waitFor(questionShown);
+    ASSERT_TRUE(question) << "no screenshot of the xterm window";
+    ASSERT_TRUE(questionShown(*question)) << "the title never asked its question " << keep(*question, "title");
 
     // The keys go in through the X server's input, to the window under the
     // pointer, as a player's would: no instructions, one round, sound off,
@@ -326,24 +420,16 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         ASSERT_TRUE(output(send + keys)) << keys;
     }
 
-    // Screenshots until the board with its ten marks is up, and the last one judged.
-    const fs::path shot = folder_ / "board.ppm";
-    Board board;
-    MarkCount marks;
-    for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(200ms)) {
-        if (!output(x + "import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) +
-                    "+0+0 -depth 8 " + quoted("ppm:" + shot.string()))) {
-            continue;
-        }
-        auto picture = readPpm(shot);
-        if (!picture) continue;
-        board = Board{*picture, width / 80, height / 25};
+    // The board, once it has its ten marks and its red panel and has stopped
+    // changing; a board with seams keeps them, and is judged after the wait.
+    std::optional<Board> shown = waitFor([](const Board& board) {
         Rgb panel;
-        marks = countMarks(board);
-        if (marks.runs == kMarks && unevenness(board, kBlockAreas[0], panel).empty() && near(panel, kVgaRed)) break;
-    }
-    ASSERT_GT(board.picture.width, 0) << "no screenshot";
-    ASSERT_EQ(board.picture.width, width);
+        return countMarks(board).runs == kMarks && unevenness(board, kBlockAreas[0], panel).empty() &&
+               near(panel, kVgaRed);
+    });
+    ASSERT_TRUE(shown) << "no screenshot of the board";
+    const Board& board = *shown;
+    MarkCount marks = countMarks(board);
 
     EXPECT_EQ(marks.runs, kMarks) << "the hidden letters of a 10-letter answer on the box's row";
     EXPECT_TRUE(marks.eachInItsCell) << "a mark runs over into its neighbour's cell";
@@ -352,6 +438,7 @@ TEST_P(XtermLook, MarksCountAndBlockAreasShowNoSeams) {
         EXPECT_EQ(unevenness(board, area, colour), "") << area.name;
         EXPECT_TRUE(near(colour, area.colour)) << area.name << " is " << colour << ", not " << area.colour;
     }
+    if (HasFailure()) std::cerr << "The board as judged " << keep(board, "board") << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, XtermLook, ::testing::Values("DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"),
