@@ -252,6 +252,7 @@ Terminal::Impl::Impl() {
     if (quiet < 0) quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     signals_.setAsideStandardError(quiet);
 
+    // Handlers go in before curses starts, so that it keeps its own out of the way.
     signals_.install();
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
