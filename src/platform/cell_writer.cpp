@@ -14,23 +14,6 @@ namespace {
 // Gaps of unchanged cells longer than this are always crossed by a cursor move.
 constexpr int kLongestBridge = 8;
 
-std::string stringCapability(const char* name) {
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    // Padding marks mean nothing to the terminals the game plays on.
-    std::string text;
-    for (const char* at = value; *at != '\0'; ++at) {
-        if (at[0] == '$' && at[1] == '<') {
-            if (const char* close = std::strchr(at, '>')) {
-                at = close;
-                continue;
-            }
-        }
-        text += *at;
-    }
-    return text;
-}
-
 bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 std::string withParameters(const std::string& capability, int first, int second = 0) {
@@ -53,19 +36,35 @@ bool blank(const Face& face) { return face.glyph == U' '; }
 
 }  // namespace
 
+std::string terminfoString(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    std::string text;
+    for (const char* at = value; *at != '\0'; ++at) {
+        if (at[0] == '$' && at[1] == '<') {
+            if (const char* close = std::strchr(at, '>')) {
+                at = close;
+                continue;
+            }
+        }
+        text += *at;
+    }
+    return text;
+}
+
 bool CellWriter::prepare(int rowCount, int columnCount) {
     rows_ = rowCount;
     columns_ = columnCount;
-    reset_ = stringCapability("sgr0");
-    cup_ = stringCapability("cup");
-    hpa_ = stringCapability("hpa");
-    vpa_ = stringCapability("vpa");
-    cuf_ = stringCapability("cuf");
-    erase_ = stringCapability("el");
-    blink_ = stringCapability("blink");
-    bold_ = stringCapability("bold");
-    std::string setaf = stringCapability("setaf");
-    std::string setab = stringCapability("setab");
+    reset_ = terminfoString("sgr0");
+    cup_ = terminfoString("cup");
+    hpa_ = terminfoString("hpa");
+    vpa_ = terminfoString("vpa");
+    cuf_ = terminfoString("cuf");
+    erase_ = terminfoString("el");
+    blink_ = terminfoString("blink");
+    bold_ = terminfoString("bold");
+    std::string setaf = terminfoString("setaf");
+    std::string setab = terminfoString("setab");
     if (reset_.empty() || cup_.empty() || setaf.empty() || setab.empty()) return false;
     // Writing the last cell of a row must leave the cursor there (xenl), or
     // the bottom right corner would scroll the whole screen.
@@ -77,7 +76,7 @@ bool CellWriter::prepare(int rowCount, int columnCount) {
     eraseInBackground_ = flag("bce") && !erase_.empty();
     // The repeat is used as ECMA-48 has it, and only where the description
     // says the terminal has it in that form.
-    canRepeat_ = stringCapability("rep") == "%p1%c\x1b[%p2%{1}%-%db";
+    canRepeat_ = terminfoString("rep") == "%p1%c\x1b[%p2%{1}%-%db";
     // A reset that ends in ESC [ m can be the 0 at the head of the next
     // colour sequence once the pen is known.
     mergeColours_ = reset_.find("\x1b[m") != std::string::npos;

@@ -8,6 +8,11 @@
 
 namespace lexibox {
 
+// A terminfo string of the terminal curses was set up for, with its padding
+// marks taken out (they mean nothing to the terminals the game plays on), for
+// writing directly; empty where the terminal lacks it.
+std::string terminfoString(const char* name);
+
 // How one cell looks on the terminal: its glyph and the terminal's colour
 // numbers. A blank shows only its background, so its foreground, blink and
 // bold are left out (-1 and false): two blanks on one background are the same

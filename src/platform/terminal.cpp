@@ -54,24 +54,6 @@ bool inputEnded() {
     return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
-// A terminfo string with its padding marks taken out, for writing directly.
-std::string capability(const char* name) {
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    std::string text;
-    for (const char* at = value; *at != '\0'; ++at) {
-        if (at[0] == '$' && at[1] == '<') {
-            const char* close = std::strchr(at, '>');
-            if (close != nullptr) {
-                at = close;
-                continue;
-            }
-        }
-        text += *at;
-    }
-    return text;
-}
-
 struct CursorState {
     bool visible = false;
     bool insert = false;
@@ -278,7 +260,7 @@ Terminal::Impl::Impl() {
         if (key_defined(sequence) == 0) define_key(sequence, code);
     }
     chooseLook();
-    cursorStyle_ = capability("Ss");
+    cursorStyle_ = terminfoString("Ss");
     prepareGiveBack();
     signals_.setOwned(true);
 }
@@ -319,8 +301,8 @@ void Terminal::Impl::chooseLook() {
 
 void Terminal::Impl::prepareGiveBack() {
     std::string reset;
-    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) reset += capability(name);
-    signals_.prepareGiveBack(reset, capability("Se"));
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) reset += terminfoString(name);
+    signals_.prepareGiveBack(reset, terminfoString("Se"));
 }
 
 std::vector<Face> Terminal::Impl::windowFaces(const Page& page) const {
@@ -341,9 +323,9 @@ void Terminal::Impl::prepareCellWriter() {
     // What curses leaves in force after an update: the normal look in pair 0.
     short foreground = -1, background = -1;
     pair_content(0, &foreground, &background);
-    normalColours_ = capability("op");
-    if (foreground >= 0) normalColours_ += tiparm(capability("setaf").c_str(), foreground);
-    if (background >= 0) normalColours_ += tiparm(capability("setab").c_str(), background);
+    normalColours_ = terminfoString("op");
+    if (foreground >= 0) normalColours_ += tiparm(terminfoString("setaf").c_str(), foreground);
+    if (background >= 0) normalColours_ += tiparm(terminfoString("setab").c_str(), background);
 }
 
 void Terminal::Impl::leaveCellWriter() {
