@@ -368,6 +368,15 @@ TEST_P(WholeGameSound, EveryToneIsHeardAtItsPitchAndLengthWithoutAGapOrACutStart
 INSTANTIATE_TEST_SUITE_P(Machine, WholeGameSound, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Loaded" : "Idle"; });
 
+// Names a letter the answer lacks after a roll and dismisses its pop-up, which
+// hands the turn to the other player.
+bool missAndDismiss(RunningGame& game) {
+    sendAfterSilence(game, "Z");
+    if (!game.waitFor([&](const EmulatedTerminal&) { return game.popupUp(); })) return false;
+    game.terminal.send(" ");
+    return true;
+}
+
 TEST(FrozenServer, AtTheStartTheTitleComesAtOnceAndTheGamePlaysOnInSilence) {
     SoundServer server;
     server.freeze();
@@ -390,9 +399,7 @@ TEST(FrozenServer, AtTheMenuEscEndsTheGameAtOnceAndGivesTheTerminalBack) {
     std::vector<std::vector<Tone>> runs;
     int player = roll(game, runs);
     ASSERT_NE(player, 0);
-    sendAfterSilence(game, "Z");
-    ASSERT_TRUE(game.waitFor([&](const EmulatedTerminal&) { return game.popupUp(); }));
-    game.terminal.send(" ");
+    ASSERT_TRUE(missAndDismiss(game));
     ASSERT_TRUE(game.waitForMenu(3 - player));
     server.freeze();
     game.terminal.send(keys::Escape);
@@ -411,9 +418,7 @@ TEST(LostServer, SoundComesBackWhenTheServerIsStartedAgain) {
     ASSERT_NE(player, 0);
     server.kill9();
     // With the server gone the game plays on in silence.
-    sendAfterSilence(game, "Z");
-    ASSERT_TRUE(game.waitFor([&](const EmulatedTerminal&) { return game.popupUp(); }));
-    game.terminal.send(" ");
+    ASSERT_TRUE(missAndDismiss(game));
     server.start();
     MonitorRecording recording(server);
     runs.clear();
