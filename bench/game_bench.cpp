@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/emulated_terminal.h"
+#include "harness/emulated_terminal.h"
 #include "process_usage.h"
 #include "sound_figures.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/emulated_terminal.h"
+#include "harness/emulated_terminal.h"
 #include "process_usage.h"
 
 namespace lexibox::bench {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/emulated_terminal.h"
+#include "harness/emulated_terminal.h"
 #include "process_usage.h"
 
 namespace {

@@ -5,7 +5,9 @@
 # below it:
 #
 #   program (main.cpp)  ── driver ── screens ── core ── console, puzzles
-#                       └─ platform ── console
+#                       ├─ terminal ── console
+#                       └─ sound ── console
+#   the page (web_main.cpp): the same game layers, and web ── console
 #
 # A layer sees only the headers of what it links, because every layer has an
 # include root of its own that holds just its folder: a screen that includes

@@ -10,9 +10,9 @@
 #include "console/random.h"
 #include "core/game.h"
 #include "driver/game_driver.h"
-#include "platform/sdl_audio.h"
-#include "platform/steady_clock.h"
-#include "platform/terminal.h"
+#include "sound/sdl_audio.h"
+#include "console/steady_clock.h"
+#include "terminal/terminal.h"
 #include "puzzles/puzzle_check.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Puzzle files that break the rules of the format, and what the players see
 // with each: on the fakes, through whole games and single picks. The same
-// files in the real terminal are in platform/bad_puzzle_files_terminal_test.cpp.
+// files in the real terminal are in program/bad_puzzle_files_terminal_test.cpp.
 
 #include <gtest/gtest.h>
 

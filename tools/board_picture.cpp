@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/null_devices.h"
 #include "console/random.h"
 #include "core/game.h"
 #include "screens/screens.h"
@@ -29,17 +30,6 @@ public:
 
 private:
     Nanos now_{0};
-};
-
-class NoDisplay final : public Display {
-public:
-    void present(const TextScreen&) override {}
-    void ringBell() override {}
-};
-
-class NoAudio final : public AudioOut {
-public:
-    void play(const ToneSegment&) override {}
 };
 
 // Every roll of the sample round throws a 3 and a 4.
@@ -145,7 +135,7 @@ int main() {
     try {
         StillClock clock;
         NoDisplay display;
-        NoAudio audio;
+        SilentAudio audio;
         // Roll and name O, roll and name N, roll and name T; then G, so that
         // the last command menu returns.
         TypedKeys keys("RoRnRtG");

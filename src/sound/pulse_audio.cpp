@@ -1,0 +1,318 @@
+#include "sound/pulse_audio.h"
+
+#include <dlfcn.h>
+
+#include <pulse/pulseaudio.h>
+
+#include "sound/sample_position.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace lexibox {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How far ahead of the server's read position a run of tones starts. It is
+// what the game may fall behind, on a loaded machine, between handing in two
+// tones of a run without a gap opening, on top of the sounding tone's length;
+// and it is most of the delay from a key to its sound.
+constexpr Nanos kMargin = 20ms;
+// The latency asked of the server: it reads and mixes in steps of about this.
+constexpr Nanos kServerLatency = 30ms;
+// How long the first tone waits for a connection before it passes in silence.
+constexpr auto kConnectWait = 300ms;
+
+constexpr std::uint32_t bytesFor(Nanos duration) {
+    return static_cast<std::uint32_t>(sampleAt(duration, PulseAudio::kRate)) * 2;
+}
+
+// libpulse is opened when it is first needed rather than linked, so a game
+// played without sound never loads it and its dependencies.
+struct PulseLibrary {
+    void* handle = nullptr;
+    decltype(&pa_threaded_mainloop_new) mainloopNew = nullptr;
+    decltype(&pa_threaded_mainloop_free) mainloopFree = nullptr;
+    decltype(&pa_threaded_mainloop_start) mainloopStart = nullptr;
+    decltype(&pa_threaded_mainloop_stop) mainloopStop = nullptr;
+    decltype(&pa_threaded_mainloop_lock) mainloopLock = nullptr;
+    decltype(&pa_threaded_mainloop_unlock) mainloopUnlock = nullptr;
+    decltype(&pa_threaded_mainloop_get_api) mainloopApi = nullptr;
+    decltype(&pa_context_new) contextNew = nullptr;
+    decltype(&pa_context_unref) contextUnref = nullptr;
+    decltype(&pa_context_set_state_callback) contextSetStateCallback = nullptr;
+    decltype(&pa_context_connect) contextConnect = nullptr;
+    decltype(&pa_context_disconnect) contextDisconnect = nullptr;
+    decltype(&pa_context_get_state) contextState = nullptr;
+    decltype(&pa_stream_new) streamNew = nullptr;
+    decltype(&pa_stream_unref) streamUnref = nullptr;
+    decltype(&pa_stream_set_state_callback) streamSetStateCallback = nullptr;
+    decltype(&pa_stream_set_underflow_callback) streamSetUnderflowCallback = nullptr;
+    decltype(&pa_stream_connect_playback) streamConnectPlayback = nullptr;
+    decltype(&pa_stream_disconnect) streamDisconnect = nullptr;
+    decltype(&pa_stream_get_state) streamState = nullptr;
+    decltype(&pa_stream_write) streamWrite = nullptr;
+    decltype(&pa_stream_cork) streamCork = nullptr;
+    decltype(&pa_operation_unref) operationUnref = nullptr;
+};
+
+template <typename Function>
+bool resolve(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+const PulseLibrary* pulse() {
+    static const PulseLibrary library = [] {
+        PulseLibrary loaded;
+        void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return loaded;
+        bool complete = resolve(handle, "pa_threaded_mainloop_new", loaded.mainloopNew) &&
+                        resolve(handle, "pa_threaded_mainloop_free", loaded.mainloopFree) &&
+                        resolve(handle, "pa_threaded_mainloop_start", loaded.mainloopStart) &&
+                        resolve(handle, "pa_threaded_mainloop_stop", loaded.mainloopStop) &&
+                        resolve(handle, "pa_threaded_mainloop_lock", loaded.mainloopLock) &&
+                        resolve(handle, "pa_threaded_mainloop_unlock", loaded.mainloopUnlock) &&
+                        resolve(handle, "pa_threaded_mainloop_get_api", loaded.mainloopApi) &&
+                        resolve(handle, "pa_context_new", loaded.contextNew) &&
+                        resolve(handle, "pa_context_unref", loaded.contextUnref) &&
+                        resolve(handle, "pa_context_set_state_callback", loaded.contextSetStateCallback) &&
+                        resolve(handle, "pa_context_connect", loaded.contextConnect) &&
+                        resolve(handle, "pa_context_disconnect", loaded.contextDisconnect) &&
+                        resolve(handle, "pa_context_get_state", loaded.contextState) &&
+                        resolve(handle, "pa_stream_new", loaded.streamNew) &&
+                        resolve(handle, "pa_stream_unref", loaded.streamUnref) &&
+                        resolve(handle, "pa_stream_set_state_callback", loaded.streamSetStateCallback) &&
+                        resolve(handle, "pa_stream_set_underflow_callback", loaded.streamSetUnderflowCallback) &&
+                        resolve(handle, "pa_stream_connect_playback", loaded.streamConnectPlayback) &&
+                        resolve(handle, "pa_stream_disconnect", loaded.streamDisconnect) &&
+                        resolve(handle, "pa_stream_get_state", loaded.streamState) &&
+                        resolve(handle, "pa_stream_write", loaded.streamWrite) &&
+                        resolve(handle, "pa_stream_cork", loaded.streamCork) &&
+                        resolve(handle, "pa_operation_unref", loaded.operationUnref);
+        if (complete) loaded.handle = handle;
+        return loaded;
+    }();
+    return library.handle != nullptr ? &library : nullptr;
+}
+
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pulse()->mainloopLock(loop_); }
+    ~LoopLock() { pulse()->mainloopUnlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
+
+PulseAudio::PulseAudio(Clock& clock) : clock_(clock) {}
+
+PulseAudio::~PulseAudio() {
+    if (loop_ == nullptr) return;
+    {
+        LoopLock lock(loop_);
+        dropConnection();
+    }
+    // The loop's thread only ever waits in poll, which stopping wakes, so this
+    // returns at once whether the server answers or not.
+    pulse()->mainloopStop(loop_);
+    pulse()->mainloopFree(loop_);
+}
+
+PulseAudio::Status PulseAudio::status() {
+    std::lock_guard lock(statusMutex_);
+    return status_;
+}
+
+void PulseAudio::setStatus(Status status) {
+    {
+        std::lock_guard lock(statusMutex_);
+        status_ = status;
+    }
+    statusChanged_.notify_all();
+}
+
+bool PulseAudio::startLoop() {
+    if (loop_ != nullptr) return true;
+    if (unavailable_) return false;
+    const PulseLibrary* library = pulse();
+    if (library != nullptr) loop_ = library->mainloopNew();
+    if (loop_ != nullptr && library->mainloopStart(loop_) < 0) {
+        library->mainloopFree(loop_);
+        loop_ = nullptr;
+    }
+    unavailable_ = loop_ == nullptr;
+    return !unavailable_;
+}
+
+// Called with the loop locked.
+void PulseAudio::dropConnection() {
+    const PulseLibrary* library = pulse();
+    if (stream_ != nullptr) {
+        library->streamSetStateCallback(stream_, nullptr, nullptr);
+        library->streamSetUnderflowCallback(stream_, nullptr, nullptr);
+        if (library->streamState(stream_) == PA_STREAM_READY) library->streamDisconnect(stream_);
+        library->streamUnref(stream_);
+        stream_ = nullptr;
+    }
+    if (context_ != nullptr) {
+        library->contextSetStateCallback(context_, nullptr, nullptr);
+        library->contextDisconnect(context_);
+        library->contextUnref(context_);
+        context_ = nullptr;
+    }
+    setStatus(Status::Closed);
+}
+
+// Asks libpulse for its server, wherever it looks for one (PULSE_SERVER, its
+// client.conf files, the X11 root window, the runtime folder under
+// PULSE_RUNTIME_PATH or XDG_RUNTIME_DIR or its fallback, the system-wide
+// socket). It never starts a server of its own.
+void PulseAudio::connect() {
+    LoopLock lock(loop_);
+    dropConnection();
+    const PulseLibrary* library = pulse();
+    context_ = library->contextNew(library->mainloopApi(loop_), "LEXIBOX");
+    if (context_ == nullptr) {
+        setStatus(Status::Failed);
+        return;
+    }
+    setStatus(Status::Connecting);
+    library->contextSetStateCallback(context_, onContextState, this);
+    if (library->contextConnect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) setStatus(Status::Failed);
+}
+
+void PulseAudio::onContextState(pa_context* context, void* user) {
+    auto* self = static_cast<PulseAudio*>(user);
+    const PulseLibrary* library = pulse();
+    switch (library->contextState(context)) {
+    case PA_CONTEXT_READY: {
+        pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kRate), 1};
+        self->stream_ = library->streamNew(context, "tones", &sampleFormat, nullptr);
+        if (self->stream_ == nullptr) {
+            self->setStatus(Status::Failed);
+            return;
+        }
+        library->streamSetStateCallback(self->stream_, onStreamState, self);
+        library->streamSetUnderflowCallback(self->stream_, onUnderflow, self);
+        // The server may hold as much as the game writes (a run's tones are
+        // written whole, well ahead of being played), reads in short steps,
+        // and starts as soon as a few milliseconds are there.
+        pa_buffer_attr attributes{};
+        attributes.maxlength = static_cast<std::uint32_t>(-1);
+        attributes.tlength = bytesFor(kServerLatency);
+        attributes.prebuf = bytesFor(2ms);
+        attributes.minreq = static_cast<std::uint32_t>(-1);
+        attributes.fragsize = static_cast<std::uint32_t>(-1);
+        auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+        self->corked_ = true;
+        self->drained_ = true;
+        self->written_ = 0;
+        if (library->streamConnectPlayback(self->stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
+            self->setStatus(Status::Failed);
+        break;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        self->setStatus(Status::Failed);
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseAudio::onStreamState(pa_stream* stream, void* user) {
+    auto* self = static_cast<PulseAudio*>(user);
+    switch (pulse()->streamState(stream)) {
+    case PA_STREAM_READY:
+        self->setStatus(Status::Ready);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        self->setStatus(Status::Failed);
+        break;
+    default:
+        break;
+    }
+}
+
+// The server has played everything it was given. When that is the end of a
+// run the stream is paused until the next one; a report that comes after the
+// game has already handed in more is left alone.
+void PulseAudio::onUnderflow(pa_stream* stream, void* user) {
+    auto* self = static_cast<PulseAudio*>(user);
+    if (self->clock_.now() < self->timeOfSample(self->written_)) return;
+    self->drained_ = true;
+    if (!self->corked_) {
+        if (pa_operation* operation = pulse()->streamCork(stream, 1, nullptr, nullptr))
+            pulse()->operationUnref(operation);
+        self->corked_ = true;
+    }
+}
+
+bool PulseAudio::streaming() { return status() == Status::Ready; }
+
+void PulseAudio::play(const ToneSegment& segment) {
+    if (segment.end <= segment.start) return;
+    if (!startLoop()) return;
+    Status now = status();
+    if (now == Status::Closed || now == Status::Failed) {
+        connect();
+        std::unique_lock lock(statusMutex_);
+        statusChanged_.wait_for(lock, kConnectWait, [&] { return status_ != Status::Connecting; });
+        now = status_;
+    }
+    if (now != Status::Ready) return;
+    LoopLock lock(loop_);
+    if (status() == Status::Ready && stream_ != nullptr) write(segment);
+}
+
+std::int64_t PulseAudio::toSamples(Nanos time) const { return sampleAt(time, kRate); }
+
+Nanos PulseAudio::timeOfSample(std::int64_t sample) const {
+    return anchorTime_ + timeAtSample(sample - anchorSample_, kRate);
+}
+
+// Called with the loop locked.
+void PulseAudio::write(const ToneSegment& segment) {
+    Nanos now = clock_.now();
+    // A tone belongs to the run being played when it follows the last one and
+    // the server still has samples of that run to play; otherwise it starts a
+    // new run, the margin ahead of what the server has been given.
+    bool continues = !drained_ && segment.start >= lastEndTime_ && now <= timeOfSample(written_) + kMargin / 2;
+    if (!continues) {
+        // A tone that had to wait for the connection still starts whole,
+        // only late.
+        anchorTime_ = std::min(now, segment.start);
+        anchorSample_ = written_ + toSamples(kMargin);
+    }
+    std::int64_t start = std::max(written_, anchorSample_ + toSamples(segment.start - anchorTime_));
+    std::int64_t end = anchorSample_ + toSamples(segment.end - anchorTime_);
+    if (end <= start) return;
+    std::int64_t silence = start - written_;
+    if (silence > 0) wave_.restart();
+    buffer_.assign(static_cast<std::size_t>(end - written_), 0);
+    wave_.fill(buffer_.data() + silence, end - start, segment.frequency, kRate);
+    const PulseLibrary* library = pulse();
+    if (library->streamWrite(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
+                             PA_SEEK_RELATIVE) < 0) {
+        setStatus(Status::Failed);
+        return;
+    }
+    written_ = end;
+    lastEndTime_ = segment.end;
+    drained_ = false;
+    if (corked_) {
+        if (pa_operation* operation = library->streamCork(stream_, 0, nullptr, nullptr))
+            library->operationUnref(operation);
+        corked_ = false;
+    }
+}
+
+}  // namespace lexibox
