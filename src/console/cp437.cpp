@@ -1,5 +1,7 @@
 #include "console/cp437.h"
 
+#include "console/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -94,12 +96,7 @@ char32_t cp437ToUnicode(std::uint8_t code) {
 }
 
 std::string cp437ToUtf8(std::uint8_t code) {
-    const char32_t character = cp437ToUnicode(code);
-    auto byte = [](char32_t bits) { return static_cast<char>(bits); };
-    if (character < 0x80) return std::string(1, byte(character));
-    if (character < 0x800) return {byte(0xC0 | (character >> 6)), byte(0x80 | (character & 0x3F))};
-    // Every glyph of the code page lies in the Basic Multilingual Plane.
-    return {byte(0xE0 | (character >> 12)), byte(0x80 | ((character >> 6) & 0x3F)), byte(0x80 | (character & 0x3F))};
+    return utf8Of(cp437ToUnicode(code));
 }
 
 char32_t terminalGlyph(std::uint8_t code) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/utf8.h"
+
 // curses.h defines macros with everyday names, so it comes last.
 #include <curses.h>
 #include <term.h>
@@ -89,24 +91,6 @@ void CellWriter::shownByCurses(std::vector<Face> faces) {
     pen_ = Pen{};
     row_ = column_ = -1;
     dirty_ = false;
-}
-
-void CellWriter::appendUtf8(std::string& out, char32_t character) {
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (character >> 18));
-        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    }
 }
 
 std::string CellWriter::moveTo(int row, int column) const {

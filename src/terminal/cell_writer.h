@@ -72,7 +72,6 @@ private:
     std::string moveTo(int row, int column) const;
     void penFor(const Face& face, std::string& out);
     void put(const Face& face, std::string& out);
-    static void appendUtf8(std::string& out, char32_t character);
 
     int rows_ = 0;
     int columns_ = 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "harness/emulated_terminal.h"
 #include "puzzles/puzzle_reader.h"
 #include "support/test_game.h"
@@ -57,25 +58,11 @@ void writeBytes(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string utf8(char32_t character) {
-    std::string text;
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
-    }
-    return text;
-}
 
 // How the board shows a text of the puzzle file: glyph by glyph.
 std::string glyphs(std::string_view codes) {
     std::string text;
-    for (char code : codes) text += utf8(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    for (char code : codes) text += utf8Of(cp437ToUnicode(static_cast<std::uint8_t>(code)));
     return text;
 }
 
@@ -86,10 +73,10 @@ std::string cellsOf(const EmulatedTerminal& terminal, int row, int column, int l
     for (int c = column; c < column + length; ++c) {
         auto cell = terminal.cell(row, c);
         if (textColour >= 0 && cell.solidColour() == textColour) {
-            text += utf8(U'\u2588');
+            text += utf8Of(U'\u2588');
         } else {
             // The hidden-letter mark goes out as a smaller square than the code page's.
-            text += utf8(cell.code == 254 ? cp437ToUnicode(254) : cell.character);
+            text += utf8Of(cell.code == 254 ? cp437ToUnicode(254) : cell.character);
         }
     }
     return text;
