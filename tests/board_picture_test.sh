@@ -36,5 +36,7 @@ expect_row 11 "Player #1:  Margot"
 expect_row 12 "Score    :     \$910"
 expect_row 18 "Player #2:  Tobias"
 expect_row 23 " Letters left : "
+# The hidden letters as the terminal shows them, the small square.
+expect_row 6 "T▪▪ TO▪▪▪ O▪ ▪ON▪ON"
 [ "$failures" -eq 0 ] || cat "$picture" >&2
 [ "$failures" -eq 0 ]

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/null_devices.h"
+#include "console/utf8.h"
 #include "console/random.h"
 #include "core/game.h"
 #include "screens/screens.h"
@@ -76,7 +77,9 @@ constexpr const char* kShadowGlyph = "░";
 std::string glyphOf(const Cell& cell) {
     if (cell.code == kFullBlock && cell.foreground() == kPanelColour) return " ";
     if (cell.code == kFullBlock && cell.foreground() == kShadowColour) return kShadowGlyph;
-    return cp437ToUtf8(cell.code);
+    // The marks as a terminal shows them: the small square, not the code
+    // page's larger one.
+    return utf8Of(terminalGlyph(cell.code));
 }
 
 std::string pictureOf(const Page& page) {
