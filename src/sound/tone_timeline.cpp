@@ -14,7 +14,8 @@ namespace {
 // very end of the clock's range is placed like any other.
 Nanos later(Nanos time, Nanos duration) {
     Nanos::rep sum = 0;
-    if (__builtin_add_overflow(time.count(), duration.count(), &sum)) return duration > Nanos{0} ? Nanos::max() : Nanos::min();
+    if (__builtin_add_overflow(time.count(), duration.count(), &sum))
+        return duration > Nanos{0} ? Nanos::max() : Nanos::min();
     return Nanos(sum);
 }
 
@@ -83,7 +84,8 @@ void ToneTimeline::fill(std::int16_t* samples, std::int64_t first, std::int64_t 
             // Counted from the tone's start rather than summed sample by
             // sample, so rounding never builds up over a long tone, and any
             // window of the stream comes out the same.
-            auto halfPeriod = static_cast<std::int64_t>(std::floor(tone.phase + static_cast<double>(i - tone.start) * step));
+            auto halfPeriod =
+                static_cast<std::int64_t>(std::floor(tone.phase + static_cast<double>(i - tone.start) * step));
             samples[i - first] = halfPeriod % 2 == 0 ? kSquareAmplitude : static_cast<std::int16_t>(-kSquareAmplitude);
         }
     }
