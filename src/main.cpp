@@ -10,7 +10,7 @@
 #include "console/random.h"
 #include "core/game.h"
 #include "driver/game_driver.h"
-#include "sound/sdl_audio.h"
+#include "sound/sound_output.h"
 #include "console/steady_clock.h"
 #include "terminal/terminal.h"
 #include "puzzles/puzzle_check.h"

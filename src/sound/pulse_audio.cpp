@@ -1,13 +1,11 @@
 #include "sound/pulse_audio.h"
 
-#include <dlfcn.h>
-
 #include <pulse/pulseaudio.h>
 
-#include "sound/sample_position.h"
-
-#include <algorithm>
 #include <chrono>
+
+#include "sound/sample_position.h"
+#include "sound/shared_library.h"
 
 namespace lexibox {
 
@@ -15,10 +13,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How far ahead of the server's read position a run of tones starts. It is
-// what the game may fall behind, on a loaded machine, between handing in two
-// tones of a run without a gap opening, on top of the sounding tone's length;
-// and it is most of the delay from a key to its sound.
+// How far ahead of what the server has been given a run of tones starts. It
+// is what the game may fall behind, on a loaded machine, between handing in
+// two tones of a run without a gap opening, on top of the sounding tone's
+// length; and it is most of the delay from a key to its sound.
 constexpr Nanos kMargin = 20ms;
 // The latency asked of the server: it reads and mixes in steps of about this.
 constexpr Nanos kServerLatency = 30ms;
@@ -29,10 +27,7 @@ constexpr std::uint32_t bytesFor(Nanos duration) {
     return static_cast<std::uint32_t>(sampleAt(duration, PulseAudio::kRate)) * 2;
 }
 
-// libpulse is opened when it is first needed rather than linked, so a game
-// played without sound never loads it and its dependencies.
 struct PulseLibrary {
-    void* handle = nullptr;
     decltype(&pa_threaded_mainloop_new) mainloopNew = nullptr;
     decltype(&pa_threaded_mainloop_free) mainloopFree = nullptr;
     decltype(&pa_threaded_mainloop_start) mainloopStart = nullptr;
@@ -58,44 +53,38 @@ struct PulseLibrary {
     decltype(&pa_operation_unref) operationUnref = nullptr;
 };
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
-
+// Loaded at the first tone and kept for the rest of the run.
 const PulseLibrary* pulse() {
-    static const PulseLibrary library = [] {
-        PulseLibrary loaded;
-        void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return loaded;
-        bool complete = resolve(handle, "pa_threaded_mainloop_new", loaded.mainloopNew) &&
-                        resolve(handle, "pa_threaded_mainloop_free", loaded.mainloopFree) &&
-                        resolve(handle, "pa_threaded_mainloop_start", loaded.mainloopStart) &&
-                        resolve(handle, "pa_threaded_mainloop_stop", loaded.mainloopStop) &&
-                        resolve(handle, "pa_threaded_mainloop_lock", loaded.mainloopLock) &&
-                        resolve(handle, "pa_threaded_mainloop_unlock", loaded.mainloopUnlock) &&
-                        resolve(handle, "pa_threaded_mainloop_get_api", loaded.mainloopApi) &&
-                        resolve(handle, "pa_context_new", loaded.contextNew) &&
-                        resolve(handle, "pa_context_unref", loaded.contextUnref) &&
-                        resolve(handle, "pa_context_set_state_callback", loaded.contextSetStateCallback) &&
-                        resolve(handle, "pa_context_connect", loaded.contextConnect) &&
-                        resolve(handle, "pa_context_disconnect", loaded.contextDisconnect) &&
-                        resolve(handle, "pa_context_get_state", loaded.contextState) &&
-                        resolve(handle, "pa_stream_new", loaded.streamNew) &&
-                        resolve(handle, "pa_stream_unref", loaded.streamUnref) &&
-                        resolve(handle, "pa_stream_set_state_callback", loaded.streamSetStateCallback) &&
-                        resolve(handle, "pa_stream_set_underflow_callback", loaded.streamSetUnderflowCallback) &&
-                        resolve(handle, "pa_stream_connect_playback", loaded.streamConnectPlayback) &&
-                        resolve(handle, "pa_stream_disconnect", loaded.streamDisconnect) &&
-                        resolve(handle, "pa_stream_get_state", loaded.streamState) &&
-                        resolve(handle, "pa_stream_write", loaded.streamWrite) &&
-                        resolve(handle, "pa_stream_cork", loaded.streamCork) &&
-                        resolve(handle, "pa_operation_unref", loaded.operationUnref);
-        if (complete) loaded.handle = handle;
-        return loaded;
+    static const PulseLibrary* const library = []() -> const PulseLibrary* {
+        static PulseLibrary l;
+        void* loaded = openLibrary(
+            "libpulse.so.0",
+            lookUp("pa_threaded_mainloop_new", l.mainloopNew),
+            lookUp("pa_threaded_mainloop_free", l.mainloopFree),
+            lookUp("pa_threaded_mainloop_start", l.mainloopStart),
+            lookUp("pa_threaded_mainloop_stop", l.mainloopStop),
+            lookUp("pa_threaded_mainloop_lock", l.mainloopLock),
+            lookUp("pa_threaded_mainloop_unlock", l.mainloopUnlock),
+            lookUp("pa_threaded_mainloop_get_api", l.mainloopApi),
+            lookUp("pa_context_new", l.contextNew),
+            lookUp("pa_context_unref", l.contextUnref),
+            lookUp("pa_context_set_state_callback", l.contextSetStateCallback),
+            lookUp("pa_context_connect", l.contextConnect),
+            lookUp("pa_context_disconnect", l.contextDisconnect),
+            lookUp("pa_context_get_state", l.contextState),
+            lookUp("pa_stream_new", l.streamNew),
+            lookUp("pa_stream_unref", l.streamUnref),
+            lookUp("pa_stream_set_state_callback", l.streamSetStateCallback),
+            lookUp("pa_stream_set_underflow_callback", l.streamSetUnderflowCallback),
+            lookUp("pa_stream_connect_playback", l.streamConnectPlayback),
+            lookUp("pa_stream_disconnect", l.streamDisconnect),
+            lookUp("pa_stream_get_state", l.streamState),
+            lookUp("pa_stream_write", l.streamWrite),
+            lookUp("pa_stream_cork", l.streamCork),
+            lookUp("pa_operation_unref", l.operationUnref));
+        return loaded != nullptr ? &l : nullptr;
     }();
-    return library.handle != nullptr ? &library : nullptr;
+    return library;
 }
 
 class LoopLock {
@@ -111,7 +100,7 @@ private:
 
 }  // namespace
 
-PulseAudio::PulseAudio(Clock& clock) : clock_(clock) {}
+PulseAudio::PulseAudio(Clock& clock) : clock_(clock), timeline_(kRate, kMargin) {}
 
 PulseAudio::~PulseAudio() {
     if (loop_ == nullptr) return;
@@ -214,6 +203,7 @@ void PulseAudio::onContextState(pa_context* context, void* user) {
         self->corked_ = true;
         self->drained_ = true;
         self->written_ = 0;
+        self->timeline_.reset();
         if (library->streamConnectPlayback(self->stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0)
             self->setStatus(Status::Failed);
         break;
@@ -247,7 +237,7 @@ void PulseAudio::onStreamState(pa_stream* stream, void* user) {
 // game has already handed in more is left alone.
 void PulseAudio::onUnderflow(pa_stream* stream, void* user) {
     auto* self = static_cast<PulseAudio*>(user);
-    if (self->clock_.now() < self->timeOfSample(self->written_)) return;
+    if (self->clock_.now() < self->timeline_.timeAt(self->written_)) return;
     self->drained_ = true;
     if (!self->corked_) {
         if (pa_operation* operation = pulse()->streamCork(stream, 1, nullptr, nullptr))
@@ -273,40 +263,20 @@ void PulseAudio::play(const ToneSegment& segment) {
     if (status() == Status::Ready && stream_ != nullptr) write(segment);
 }
 
-std::int64_t PulseAudio::toSamples(Nanos time) const { return sampleAt(time, kRate); }
-
-Nanos PulseAudio::timeOfSample(std::int64_t sample) const {
-    return anchorTime_ + timeAtSample(sample - anchorSample_, kRate);
-}
-
 // Called with the loop locked.
 void PulseAudio::write(const ToneSegment& segment) {
-    Nanos now = clock_.now();
-    // A tone belongs to the run being played when it follows the last one and
-    // the server still has samples of that run to play; otherwise it starts a
-    // new run, the margin ahead of what the server has been given.
-    bool continues = !drained_ && segment.start >= lastEndTime_ && now <= timeOfSample(written_) + kMargin / 2;
-    if (!continues) {
-        // A tone that had to wait for the connection still starts whole,
-        // only late.
-        anchorTime_ = std::min(now, segment.start);
-        anchorSample_ = written_ + toSamples(kMargin);
-    }
-    std::int64_t start = std::max(written_, anchorSample_ + toSamples(segment.start - anchorTime_));
-    std::int64_t end = anchorSample_ + toSamples(segment.end - anchorTime_);
-    if (end <= start) return;
-    std::int64_t silence = start - written_;
-    if (silence > 0) wave_.restart();
-    buffer_.assign(static_cast<std::size_t>(end - written_), 0);
-    wave_.fill(buffer_.data() + silence, end - start, segment.frequency, kRate);
+    std::optional<PlacedTone> tone = timeline_.place(segment, clock_.now(), DevicePosition{written_, !drained_});
+    if (!tone) return;
+    // The silence from what was written last up to the tone goes with it.
+    buffer_.resize(static_cast<std::size_t>(tone->end - written_));
+    timeline_.fill(buffer_.data(), written_, tone->end - written_);
     const PulseLibrary* library = pulse();
     if (library->streamWrite(stream_, buffer_.data(), buffer_.size() * sizeof(std::int16_t), nullptr, 0,
                              PA_SEEK_RELATIVE) < 0) {
         setStatus(Status::Failed);
         return;
     }
-    written_ = end;
-    lastEndTime_ = segment.end;
+    written_ = tone->end;
     drained_ = false;
     if (corked_) {
         if (pa_operation* operation = library->streamCork(stream_, 0, nullptr, nullptr))

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/devices.h"
-#include "sound/square_wave.h"
+#include "sound/tone_timeline.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;
@@ -24,11 +24,11 @@ namespace lexibox {
 // timing kept by the Speaker's clock. A lost server is asked for again at the
 // next tone. Closing never waits on the server.
 //
-// Each run of tones is placed a fixed margin ahead of where the server reads,
-// and a tone's samples are written whole as soon as it is handed in, so the
-// server holds everything known of a run: no start is cut and a run has no
-// gap as long as the next tone arrives before the sounding one (plus the
-// margin) has played out. Between runs the stream is paused (corked).
+// The tones are placed on the stream by the ToneTimeline, and a tone's samples
+// are written whole as soon as it is handed in, so the server holds
+// everything known of a run: no start is cut and a run has no gap as long as
+// the next tone arrives before the sounding one (plus the margin) has played
+// out. Between runs the stream is paused (corked).
 class PulseAudio final : public AudioOut {
 public:
     explicit PulseAudio(Clock& clock);
@@ -52,8 +52,6 @@ private:
     Status status();
     void setStatus(Status status);
     void write(const ToneSegment& segment);
-    std::int64_t toSamples(Nanos time) const;
-    Nanos timeOfSample(std::int64_t sample) const;
 
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
@@ -72,11 +70,8 @@ private:
     // Guarded by the loop's lock.
     bool corked_ = true;
     bool drained_ = true;
-    std::int64_t written_ = 0;     // samples handed to the server on this stream
-    Nanos anchorTime_{0};          // a clock time and the sample it falls on
-    std::int64_t anchorSample_ = 0;
-    Nanos lastEndTime_{-1};
-    SquareWave wave_;
+    std::int64_t written_ = 0;  // samples handed to the server on this stream
+    ToneTimeline timeline_;
     std::vector<std::int16_t> buffer_;
 };
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -433,6 +435,88 @@ TEST(LostServer, SoundComesBackWhenTheServerIsStartedAgain) {
     game.terminal.send(keys::Escape);
     EXPECT_TRUE(game.exitedCleanly());
 }
+
+// Whether the process has a library of that name mapped.
+bool hasLoaded(pid_t pid, std::string_view library) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// Whether the game is among the server's clients.
+bool gameIsClient(const SoundServer& server) {
+    std::string command = "env -i HOME=" + server.folder().string() + " pactl --server=" + server.address() +
+                          " list clients 2>&1";
+    std::string listing;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) listing.append(buffer, got);
+        pclose(pipe);
+    }
+    return listing.find("\"LEXIBOX\"") != std::string::npos;
+}
+
+struct Opening {
+    const char* name;
+    const char* sound;       // the answer to "Sound Effects on"
+    const char* sdlDriver;   // SDL_AUDIODRIVER, or nullptr for none
+    bool roll;               // whether a roll (and its tones) comes before the look
+    std::vector<std::string> loaded;
+    std::vector<std::string> notLoaded;
+    bool client;             // whether the game is connected to the server
+};
+
+void PrintTo(const Opening& opening, std::ostream* out) { *out << opening.name; }
+
+// Nothing of the sound is loaded or opened before the first tone, and with
+// sound effects off not even then; SDL only when a driver is named for it
+// (it brings libpulse along, but asks no server for anything).
+class SoundLibraries : public ::testing::TestWithParam<Opening> {};
+
+TEST_P(SoundLibraries, AreLoadedByTheFirstToneAndOnlyThen) {
+    const Opening& opening = GetParam();
+    SoundServer server;
+    Environment environment = gameEnvironment(server);
+    if (opening.sdlDriver != nullptr) {
+        environment.push_back({"SDL_AUDIODRIVER", opening.sdlDriver});
+        environment.push_back({"SDL_DISKAUDIOFILE", (server.folder() / "disk.raw").string()});
+    }
+    RunningGame game(std::string(kCatPuzzle), 25, 80, environment);
+    LogOn answers = kSoundOn;
+    answers.sound = opening.sound;
+    ASSERT_TRUE(game.startRound(answers));
+    if (opening.roll) {
+        game.terminal.send("R");
+        ASSERT_TRUE(game.waitFor([&](const EmulatedTerminal&) { return game.letterPromptUp() || game.popupUp(); }));
+    }
+    const pid_t pid = game.terminal.programPid();
+    for (const std::string& library : opening.loaded) EXPECT_TRUE(hasLoaded(pid, library)) << library;
+    for (const std::string& library : opening.notLoaded) EXPECT_FALSE(hasLoaded(pid, library)) << library;
+    EXPECT_EQ(gameIsClient(server), opening.client);
+    if (opening.roll) {
+        // A miss, or the doubles' pop-up, leads back to a menu, where Esc ends the game.
+        if (game.letterPromptUp()) {
+            game.terminal.send("Z");
+            ASSERT_TRUE(game.waitFor([&](const EmulatedTerminal&) { return game.popupUp(); }));
+        }
+        game.terminal.send(" ");
+        ASSERT_TRUE(game.waitForAnyMenu());
+    }
+    game.terminal.send(keys::Escape);
+    EXPECT_TRUE(game.exitedCleanly());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, SoundLibraries,
+    ::testing::Values(
+        Opening{"SoundOffAfterARoll", "n", nullptr, true, {}, {"libpulse", "libSDL2"}, false},
+        Opening{"SoundOnBeforeTheFirstTone", "y", nullptr, false, {}, {"libpulse", "libSDL2"}, false},
+        Opening{"SoundOnAfterARoll", "y", nullptr, true, {"libpulse"}, {"libSDL2"}, true},
+        Opening{"SdlDriverNamedAfterARoll", "y", "disk", true, {"libSDL2"}, {}, false},
+        Opening{"SdlDriverNamedSoundOff", "n", "disk", true, {}, {"libSDL2", "libpulse"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // libpulse's own search for a server, followed wherever it leads.
 class ServerPlacement : public ::testing::TestWithParam<Placement> {};

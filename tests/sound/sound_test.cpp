@@ -24,6 +24,7 @@
 #include "console/speaker.h"
 #include "console/text_screen.h"
 #include "sound/sdl_audio.h"
+#include "sound/sound_output.h"
 #include "console/steady_clock.h"
 #include "harness/tone_analysis.h"
 #include "support/fake_devices.h"
