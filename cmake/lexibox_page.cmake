@@ -18,10 +18,17 @@ add_executable(lexibox ${LEXIBOX_ROOT}/src/web_main.cpp)
 target_link_libraries(lexibox PRIVATE lexibox_game lexibox_web)
 target_compile_options(lexibox PRIVATE ${LEXIBOX_STRICT_WARNINGS})
 set_target_properties(lexibox PROPERTIES SUFFIX .html)
-set(PAGE_SCRIPT ${page_folder}/lexibox_page.js)
+# The page's script: its state and controls first, then the screen, the keys
+# and the sound, each adding its part.
+set(PAGE_SCRIPTS ${page_folder}/lexibox_page.js ${page_folder}/page_screen.js ${page_folder}/page_keys.js
+    ${page_folder}/page_audio.js)
 set(PAGE_SHELL ${page_folder}/shell.html)
 set(BUNDLED_PUZZLES ${LEXIBOX_ROOT}/data/kestro.one)
-set_property(TARGET lexibox APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPT} ${PAGE_SHELL} ${BUNDLED_PUZZLES})
+set_property(TARGET lexibox APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPTS} ${PAGE_SHELL} ${BUNDLED_PUZZLES})
+set(page_script_options)
+foreach(script IN LISTS PAGE_SCRIPTS)
+  list(APPEND page_script_options "SHELL:--pre-js ${script}")
+endforeach()
 # Asyncify rather than a worker: the canvas, the keys and WebAudio all live on
 # the page's main thread, and a worker that blocks would need shared memory,
 # which a page opened from disk is not given.
@@ -36,6 +43,6 @@ target_link_options(lexibox PRIVATE
   -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
-  --pre-js ${PAGE_SCRIPT}
+  ${page_script_options}
   --shell-file ${PAGE_SHELL}
   --embed-file ${BUNDLED_PUZZLES}@/bundled/kestro.one)
