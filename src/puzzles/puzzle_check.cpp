@@ -252,6 +252,13 @@ std::string_view stemOf(std::string_view word) {
 // would stand for a starling, CAR for a cartoon.
 constexpr std::size_t kShortestTellingStart = 4;
 
+// Whether two words that share `stem` are one word in two forms. A shorter
+// stem tells only when the word had an ending to lose: BAKE and BAKING are
+// one, but CAR is not CARE.
+bool stemTells(std::string_view word, std::string_view stem) {
+    return stem.size() >= kShortestTellingStart || stem.size() < withoutPluralS(word).size();
+}
+
 // The words of an answer as a hint may give them away: whole (or in the
 // plural), by a stem they share (RINGER and "ringing"), or as the start of a
 // word of the hint ("mountains" for MOUNT). Every key is a view of the answer
@@ -263,7 +270,7 @@ public:
             if (isCommonWord(word)) continue;
             singulars_.emplace(withoutPluralS(word), word);
             const std::string_view stem = stemOf(word);
-            if (stem.size() >= kShortestTellingStart) stems_.emplace(stem, word);
+            if (stemTells(word, stem)) stems_.emplace(stem, word);
             for (std::string_view start : {word, stem}) {
                 if (start.size() >= kShortestTellingStart) starts_.emplace(start, word);
             }
@@ -274,7 +281,9 @@ public:
     std::string_view givenAwayBy(std::string_view word) const {
         if (isCommonWord(word)) return {};
         if (auto found = singulars_.find(withoutPluralS(word)); found != singulars_.end()) return found->second;
-        if (auto found = stems_.find(stemOf(word)); found != stems_.end()) return found->second;
+        if (const std::string_view stem = stemOf(word); stemTells(word, stem)) {
+            if (auto found = stems_.find(stem); found != stems_.end()) return found->second;
+        }
         for (std::size_t length = kShortestTellingStart; length <= word.size(); ++length) {
             if (auto found = starts_.find(word.substr(0, length)); found != starts_.end()) return found->second;
         }
