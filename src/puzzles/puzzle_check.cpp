@@ -371,7 +371,10 @@ public:
         }
         check_.puzzles = static_cast<int>(lines_.size());
         if (lines_.empty()) {
-            problem(0, "the file holds no puzzle before its Ctrl-Z byte: the game reports it missing");
+            // Only a Ctrl-Z at the start, or a byte-order mark and nothing more, leaves no line.
+            const bool endOfText = bytes_.find(kEndOfText) != std::string_view::npos;
+            problem(0, endOfText ? "the file holds no puzzle before its Ctrl-Z byte: the game reports it missing"
+                                 : "the file holds nothing but a byte-order mark: the game reports it missing");
             return finish();
         }
 

@@ -233,6 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "kestro.one: the file holds no puzzle before its Ctrl-Z byte: the game reports it missing\n"
                   "kestro.one: 0 puzzles in 0 categories; 1 problem, 0 notes\n",
                   1},
+        CheckCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF",
+                  "kestro.one: the file holds nothing but a byte-order mark: the game reports it missing\n"
+                  "kestro.one: 0 puzzles in 0 categories; 1 problem, 0 notes\n",
+                  1},
         CheckCase{"LfLineEnds", "Birds,Hunts at night,Owl\nAnimals,Striped horse,Zebra\n",
                   "kestro.one: note: lines end with LF alone; the game reads them as well as CR LF\n"
                   "kestro.one: 2 puzzles in 2 categories; 0 problems, 1 note\n",
