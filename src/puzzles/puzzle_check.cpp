@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -124,9 +123,14 @@ std::vector<std::string> distinctNames(std::string_view text, Pick pick) {
     return names;
 }
 
+// The letters of a file are plain ASCII to the board, whatever the locale.
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upperCase(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = upperLetter(c);
     return upper;
 }
 
@@ -136,8 +140,8 @@ std::string wordsOf(std::string_view text) {
     std::string words = " ";
     bool inWord = false;
     for (char c : text) {
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (isAsciiLetter(c)) {
+            words += upperLetter(c);
             inWord = true;
         } else if (inWord) {
             words += ' ';
@@ -169,27 +173,16 @@ bool holds(std::string_view text, std::string_view wanted) {
     return false;
 }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The runs of `text` whose characters `inWord` takes, in order.
-template <typename InWord>
-std::vector<std::string_view> wordRuns(std::string_view text, InWord inWord) {
-    std::vector<std::string_view> runs;
+// Calls `each` with every run of `text` whose characters `inWord` takes, in
+// order; `each` answers whether to go on.
+template <typename InWord, typename Each>
+void forEachRun(std::string_view text, InWord inWord, Each each) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && inWord(text[i])) continue;
-        if (i > start) runs.push_back(text.substr(start, i - start));
+        if (i > start && !each(text.substr(start, i - start))) return;
         start = i + 1;
     }
-    return runs;
-}
-
-std::string upperWord(std::string_view word) {
-    std::string upper(word);
-    for (char& c : upper) c = upperLetter(c);
-    return upper;
 }
 
 // A plural s, as far as spelling shows one: BIRDS is BIRD, but GLASS stays,
@@ -208,14 +201,15 @@ struct NearKeys {
     std::string singular;  // the same, each word without its plural s
 };
 
-NearKeys nearKeys(std::string_view answer) {
+NearKeys nearKeys(std::string_view upperAnswer) {
     NearKeys keys;
-    for (std::string_view run : wordRuns(answer, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); })) {
-        const std::string word = upperWord(run);
-        if (word == "THE" || word == "A" || word == "AN") continue;
-        keys.joined += word;
-        keys.singular += withoutPluralS(word);
-    }
+    forEachRun(upperAnswer, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); }, [&keys](std::string_view word) {
+        if (word != "THE" && word != "A" && word != "AN") {
+            keys.joined += word;
+            keys.singular += withoutPluralS(word);
+        }
+        return true;
+    });
     return keys;
 }
 
@@ -265,16 +259,17 @@ bool stemTells(std::string_view word, std::string_view stem) {
 // in capitals and leads to the word it comes from.
 class AnswerWords {
 public:
-    explicit AnswerWords(std::string_view answer) : upper_(upperWord(answer)) {
-        for (std::string_view word : wordRuns(upper_, isAsciiLetter)) {
-            if (isCommonWord(word)) continue;
+    explicit AnswerWords(std::string_view answer) : upper_(upperCase(answer)) {
+        forEachRun(upper_, isAsciiLetter, [this](std::string_view word) {
+            if (isCommonWord(word)) return true;
             singulars_.emplace(withoutPluralS(word), word);
             const std::string_view stem = stemOf(word);
             if (stemTells(word, stem)) stems_.emplace(stem, word);
             for (std::string_view start : {word, stem}) {
                 if (start.size() >= kShortestTellingStart) starts_.emplace(start, word);
             }
-        }
+            return true;
+        });
     }
 
     // The answer's word that `word`, a word of the hint in capitals, gives away; empty when none.
@@ -539,10 +534,10 @@ private:
     // short however long the line.
     void checkHintWords(int number, std::string_view hint, std::string_view answer) {
         const AnswerWords answerWords(answer.substr(0, kAnswerLimit));
-        const std::string upperHint = upperWord(hint.substr(0, kTextLimit));
-        for (std::string_view word : wordRuns(upperHint, isAsciiLetter)) {
+        const std::string upperHint = upperCase(hint.substr(0, kTextLimit));
+        forEachRun(upperHint, isAsciiLetter, [&](std::string_view word) {
             const std::string_view given = answerWords.givenAwayBy(word);
-            if (given.empty()) continue;
+            if (given.empty()) return true;
             const auto at = static_cast<std::size_t>(word.data() - upperHint.data());
             const std::string written = shownQuoted(hint.substr(at, word.size()));  // as the hint spells it
             if (withoutPluralS(word) == withoutPluralS(given)) {
@@ -550,8 +545,8 @@ private:
             } else {
                 note(number, "hint holds " + written + ", a form of the answer's word " + shownQuoted(given));
             }
-            return;
-        }
+            return false;
+        });
     }
 
     void checkAnswersRepeat() {
