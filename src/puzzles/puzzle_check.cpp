@@ -135,7 +135,7 @@ std::string upperCase(std::string_view text) {
 }
 
 // The letters-only words of a text, upper-cased and joined with single blanks
-// and a blank at each end, so that a whole-word search is a plain find.
+// and a blank at each end, so that a whole-word search is a search for text.
 std::string wordsOf(std::string_view text) {
     std::string words = " ";
     bool inWord = false;
@@ -242,8 +242,8 @@ std::string_view stemOf(std::string_view word) {
     return stem;
 }
 
-// A stem or a word this short starts too many words to tell anything: STAR
-// would stand for a starling, CAR for a cartoon.
+// A shorter stem or word starts too many words to tell anything: CAR would
+// stand for a cartoon, OWL for an owlet.
 constexpr std::size_t kShortestTellingStart = 4;
 
 // Whether two words that share `stem` are one word in two forms. A shorter
