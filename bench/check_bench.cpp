@@ -93,6 +93,16 @@ int main(int argc, char** argv) {
          }},
         {"5 million empty lines (10 MB)", [](const fs::path& p) { writeText(p, std::string(10'000'000, '\n')); }},
         {"one line of 100 MB", [](const fs::path& p) { writeText(p, "a,b," + std::string(100'000'000, 'x')); }},
+        // A hint of one short word repeated and an answer of the same word but
+        // its last: a search that starts afresh at every place does 10^12 steps.
+        {"one crafted line of 4 MiB",
+         [](const fs::path& p) {
+             std::string text = "Quiz,";
+             for (int word = 0; word < (3 << 19); ++word) text += "a ";
+             text += ",";
+             while (text.size() < (std::size_t{4} << 20) - 2) text += "a ";
+             writeText(p, text + "b");
+         }},
         {"1 GiB of NUL bytes (sparse)",
          [](const fs::path& p) {
              writeText(p, "");

@@ -4,7 +4,8 @@
 # Each folder of src/ is a layer and its own library, linking only the layers
 # below it:
 #
-#   program (main.cpp)  ── driver ── screens ── core ── console, puzzles
+#   program (main.cpp)  ── driver ── screens ── core ─┬─ console
+#                       │                            └─ puzzles ── console
 #                       ├─ terminal ── console
 #                       └─ sound ── console
 #   the page (web_main.cpp): the same game layers, and web ── console
@@ -27,7 +28,9 @@ endfunction()
 # The game proper knows nothing of terminals or sound devices: it draws into
 # in-memory pages and talks to small interfaces, so tests can run it on fakes.
 lexibox_layer(console)
-lexibox_layer(puzzles)
+# The checker prints file names and bytes through the console's terminalSafe,
+# so that every message of the program masks them alike.
+lexibox_layer(puzzles LINKS lexibox_console)
 lexibox_layer(core LINKS lexibox_console lexibox_puzzles)
 lexibox_layer(screens LINKS lexibox_core)
 lexibox_layer(driver LINKS lexibox_screens)

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "bundled_counts.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/random.h"
+#include "console/terminal_safe.h"
 #include "core/game.h"
 #include "driver/game_driver.h"
 #include "sound/sound_output.h"
@@ -25,6 +27,8 @@ constexpr const char* kUsage =
     "       lexibox --help | --version\n"
     "\n"
     "The puzzles are read from the file kestro.one in the current directory.\n"
+    "lexibox-bundled plays the bundled collection of " LEXIBOX_BUNDLED_PUZZLES " puzzles in "
+    LEXIBOX_BUNDLED_CATEGORIES " categories.\n"
     "--check reads FILE (kestro.one when none is named) as the game would and\n"
     "prints every problem it finds, without a terminal and without changing it.\n"
     "Esc in the command menu or Ctrl-C ends the game.\n";
@@ -76,12 +80,9 @@ int main(int argc, char** argv) {
     if (argc > most) {
         // The argument named is the first one that does not belong: an unknown
         // first one, or whatever follows a form that is complete. It is echoed
-        // with its control characters masked, so it cannot send the terminal
-        // a sequence of its own.
+        // masked, so it cannot send the terminal a sequence of its own.
         bool known = help || version || check;
-        std::string shown = argv[known ? most : 1];
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+        std::string shown = lexibox::terminalSafe(argv[known ? most : 1]);
         std::fprintf(stderr, "lexibox: %s argument \"%s\" (try --help)\n", known ? "unexpected" : "unknown",
                      shown.c_str());
         return 2;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "puzzles/puzzle_check.h"
 #include "screens/screens.h"
 #include "support/page_text.h"
 #include "support/test_game.h"
@@ -26,12 +27,14 @@ namespace {
 constexpr const char* kBundledFile = LEXIBOX_SOURCE_DIR "/data/kestro.one";
 
 // The game refuses a file of more than 1000 lines. The collection keeps at
-// least 500 puzzles in at least 20 categories, so that two players see a good
-// spread of subjects and meet a puzzle again only after many evenings.
-constexpr int kFewestPuzzles = 500;
+// least kFewestPuzzles puzzles in at least kFewestCategories categories of at
+// least kFewestPerCategory each, so that two players see a good spread of
+// subjects and meet a puzzle again only after many evenings. Each is raised
+// as the collection grows, to what it then holds.
+constexpr int kFewestPuzzles = 950;
 constexpr int kMostPuzzles = 1000;
-constexpr std::size_t kFewestCategories = 20;
-constexpr int kFewestPerCategory = 10;
+constexpr std::size_t kFewestCategories = 30;
+constexpr int kFewestPerCategory = 25;
 // The puzzle box holds 40 marks; the category and hint rows hold 65 characters.
 constexpr std::size_t kShortestAnswer = 3;
 constexpr std::size_t kLongestAnswer = 40;
@@ -292,6 +295,35 @@ TEST_F(BundledPuzzlesTest, PlentyOfAnswersNearlyFillTheBox) {
     }
     EXPECT_GE(longAnswers, kFewestLongAnswers)
         << "too few answers of " << kLongAnswer << " to " << kLongestAnswer << " characters";
+}
+
+// Whatever the checker finds a problem, the nearly repeated answer among them,
+// shows here line by line; its notes are left to the author.
+TEST_F(BundledPuzzlesTest, TheCheckerFindsNoProblem) {
+    const PuzzleCheck check = checkPuzzleBytes(bytes());
+    for (const PuzzleFinding& finding : check.findings) {
+        EXPECT_NE(finding.kind, PuzzleFinding::Kind::Problem) << "line " << finding.line << ": " << finding.message;
+    }
+    EXPECT_EQ(check.puzzles, static_cast<int>(lines().size()));
+}
+
+// The README names the bundled collection's size in words the build cannot
+// fill in; it must agree with the count that --help and the manual page get
+// from the build, which is the checker's.
+TEST_F(BundledPuzzlesTest, ReadmeSaysHowManyPuzzlesAndCategoriesThereAre) {
+    std::ifstream in(LEXIBOX_SOURCE_DIR "/README.md", std::ios::binary);
+    std::ostringstream readme;
+    readme << in.rdbuf();
+    const std::string text = readme.str();
+    const PuzzleCheck check = checkPuzzleBytes(bytes());
+    const std::regex size(R"(bundled collection of (\d+) puzzles in (\d+) categories)");
+    int named = 0;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), size); match != std::sregex_iterator();
+         ++match, ++named) {
+        EXPECT_EQ(std::stoi((*match)[1].str()), check.puzzles) << "the README says: " << match->str();
+        EXPECT_EQ(std::stoi((*match)[2].str()), check.categories) << "the README says: " << match->str();
+    }
+    EXPECT_GT(named, 0) << "the README no longer says \"the bundled collection of N puzzles in M categories\"";
 }
 
 // The first help page tells players how many puzzles come with the game.

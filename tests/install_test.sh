@@ -88,9 +88,16 @@ check_text=$(cd "$work/elsewhere" && "$launcher" --check </dev/null 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "lexibox-bundled --check exits with $status: $check_text"
 case $check_text in
-    "kestro.one: "*"; 0 problems, 0 notes") ;;
-    *) fail "lexibox-bundled --check finds more than nothing: $check_text" ;;
+    *"kestro.one: "*" puzzles in "*" categories; 0 problems, "*) ;;
+    *) fail "lexibox-bundled --check finds problems: $check_text" ;;
 esac
+# Of the notes, only the hints' words may be told.
+others=$(printf '%s\n' "$check_text" | grep -v -e '^kestro\.one:[0-9]*: note: hint holds ' -e '^kestro\.one: [0-9]* puzzles in ')
+[ -z "$others" ] || fail "lexibox-bundled --check notes more than hints' words: $others"
+# The manual page names the collection's size as the check counts it.
+size=$(printf '%s\n' "$check_text" | sed -n 's/^kestro\.one: \([0-9]* puzzles in [0-9]* categories\);.*/\1/p')
+grep -qF "the bundled collection of $size." "$page" ||
+    fail "the manual page does not say \"the bundled collection of $size\": $(grep -F 'bundled collection' "$page")"
 
 # Where the launcher starts the program, and with what: a stand-in program
 # that reports both takes the installed one's place.

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "console/terminal_safe.h"
 #include "puzzles/puzzle_reader.h"
 
 namespace lexibox {
@@ -78,18 +80,13 @@ std::vector<std::string> lineFields(std::string_view line) {
     return fields;
 }
 
-std::string hexByte(unsigned char byte) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
-}
-
 // One character named for a message: '3', or '\x1B' where it would not print.
 std::string characterName(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte < 127 && c != '\\' && c != '\'') return std::string("'") + c + "'";
     if (c == '\\') return "'\\\\'";
     if (c == '\'') return "\"'\"";
-    return "'" + hexByte(byte) + "'";
+    return "'" + terminalSafe(std::string_view(&c, 1)) + "'";
 }
 
 // "a", "a and b", "a, b and c".
@@ -126,20 +123,25 @@ std::vector<std::string> distinctNames(std::string_view text, Pick pick) {
     return names;
 }
 
+// The letters of a file are plain ASCII to the board, whatever the locale.
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upperCase(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = upperLetter(c);
     return upper;
 }
 
 // The letters-only words of a text, upper-cased and joined with single blanks
-// and a blank at each end, so that a whole-word search is a plain find.
+// and a blank at each end, so that a whole-word search is a search for text.
 std::string wordsOf(std::string_view text) {
     std::string words = " ";
     bool inWord = false;
     for (char c : text) {
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (isAsciiLetter(c)) {
+            words += upperLetter(c);
             inWord = true;
         } else if (inWord) {
             words += ' ';
@@ -149,6 +151,146 @@ std::string wordsOf(std::string_view text) {
     if (inWord) words += ' ';
     return words;
 }
+
+// Whether `text` holds `wanted`. Knuth, Morris and Pratt's search: a plain
+// find compares `wanted` afresh at every place it could start, and on a line of
+// one short word repeated that grows with the square of the line's length.
+bool holds(std::string_view text, std::string_view wanted) {
+    if (wanted.size() > text.size()) return false;
+    if (wanted.empty()) return true;
+    // border[i]: the length of the longest proper prefix of wanted[0..i] that also ends it.
+    std::vector<std::size_t> border(wanted.size(), 0);
+    for (std::size_t i = 1, length = 0; i < wanted.size(); ++i) {
+        while (length > 0 && wanted[i] != wanted[length]) length = border[length - 1];
+        if (wanted[i] == wanted[length]) ++length;
+        border[i] = length;
+    }
+    for (std::size_t i = 0, matched = 0; i < text.size(); ++i) {
+        while (matched > 0 && text[i] != wanted[matched]) matched = border[matched - 1];
+        if (text[i] == wanted[matched]) ++matched;
+        if (matched == wanted.size()) return true;
+    }
+    return false;
+}
+
+// Calls `each` with every run of `text` whose characters `inWord` takes, in
+// order; `each` answers whether to go on.
+template <typename InWord, typename Each>
+void forEachRun(std::string_view text, InWord inWord, Each each) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && inWord(text[i])) continue;
+        if (i > start && !each(text.substr(start, i - start))) return;
+        start = i + 1;
+    }
+}
+
+// A plural s, as far as spelling shows one: BIRDS is BIRD, but GLASS stays,
+// and so do short words such as BUS and GAS.
+std::string_view withoutPluralS(std::string_view word) {
+    if (word.size() >= 4 && word.back() == 'S' && word[word.size() - 2] != 'S') word.remove_suffix(1);
+    return word;
+}
+
+// Two answers that only "the", "a" or "an", a plural s or blanks tell apart
+// are one puzzle twice. Each answer gets two keys, as a plural s cannot be
+// told from the start of the next word once the blanks are gone: DAYS INN and
+// DAYSINN differ only in a blank, BIRD and BIRDS only in an s.
+struct NearKeys {
+    std::string joined;    // the words without the articles, blanks left out
+    std::string singular;  // the same, each word without its plural s
+};
+
+NearKeys nearKeys(std::string_view upperAnswer) {
+    NearKeys keys;
+    forEachRun(upperAnswer, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); }, [&keys](std::string_view word) {
+        if (word != "THE" && word != "A" && word != "AN") {
+            keys.joined += word;
+            keys.singular += withoutPluralS(word);
+        }
+        return true;
+    });
+    return keys;
+}
+
+// Words that hints and answers share all the time without giving anything
+// away. Words of one or two letters never count.
+bool isCommonWord(std::string_view word) {
+    static const std::unordered_set<std::string_view> kCommon = {
+        "ABOUT", "AFTER", "ALL",  "ALSO",  "AND",   "ANY",   "ARE",   "BEEN",  "BEFORE", "BEING", "BUT",   "CAN",
+        "EACH",  "FOR",   "FROM", "HAD",   "HAS",   "HAVE",  "HER",   "HERS",  "HIM",    "HIS",   "HOW",   "INTO",
+        "ITS",   "JUST",  "MORE", "MOST",  "NOR",   "NOT",   "ONE",   "ONLY",  "ONTO",   "OUR",   "OUT",   "OVER",
+        "SHE",   "SOME",  "SUCH", "THAN",  "THAT",  "THE",   "THEIR", "THEM",  "THEN",   "THERE", "THESE", "THEY",
+        "THIS",  "THOSE", "UPON", "VERY",  "WAS",   "WERE",  "WHAT",  "WHEN",  "WHERE",  "WHICH", "WHILE", "WHO",
+        "WHOM",  "WHOSE", "WHY",  "WILL",  "WITH",  "WOULD", "YET",   "YOU",   "YOUR",
+    };
+    return word.size() < 3 || kCommon.count(word) > 0;
+}
+
+// What is left of a word once its endings are gone, as far as spelling tells
+// them: RINGER and RINGING are both RING, BAKE, BAKED and BAKES all BAK. Never
+// shorter than three letters, and always the start of the word.
+std::string_view stemOf(std::string_view word) {
+    std::string_view stem = withoutPluralS(word);
+    auto dropEnding = [&stem](std::string_view ending) {
+        if (stem.size() < ending.size() + 3 || !stem.ends_with(ending)) return false;
+        stem.remove_suffix(ending.size());
+        return true;
+    };
+    if (!dropEnding("ING") && !dropEnding("ER")) dropEnding("ED");
+    dropEnding("E");
+    return stem;
+}
+
+// A shorter stem or word starts too many words to tell anything: CAR would
+// stand for a cartoon, OWL for an owlet.
+constexpr std::size_t kShortestTellingStart = 4;
+
+// Whether two words that share `stem` are one word in two forms. A shorter
+// stem tells only when the word had an ending to lose: BAKE and BAKING are
+// one, but CAR is not CARE.
+bool stemTells(std::string_view word, std::string_view stem) {
+    return stem.size() >= kShortestTellingStart || stem.size() < withoutPluralS(word).size();
+}
+
+// The words of an answer as a hint may give them away: whole (or in the
+// plural), by a stem they share (RINGER and "ringing"), or as the start of a
+// word of the hint ("mountains" for MOUNT). Every key is a view of the answer
+// in capitals and leads to the word it comes from.
+class AnswerWords {
+public:
+    explicit AnswerWords(std::string_view answer) : upper_(upperCase(answer)) {
+        forEachRun(upper_, isAsciiLetter, [this](std::string_view word) {
+            if (isCommonWord(word)) return true;
+            singulars_.emplace(withoutPluralS(word), word);
+            const std::string_view stem = stemOf(word);
+            if (stemTells(word, stem)) stems_.emplace(stem, word);
+            for (std::string_view start : {word, stem}) {
+                if (start.size() >= kShortestTellingStart) starts_.emplace(start, word);
+            }
+            return true;
+        });
+    }
+
+    // The answer's word that `word`, a word of the hint in capitals, gives away; empty when none.
+    std::string_view givenAwayBy(std::string_view word) const {
+        if (isCommonWord(word)) return {};
+        if (auto found = singulars_.find(withoutPluralS(word)); found != singulars_.end()) return found->second;
+        if (const std::string_view stem = stemOf(word); stemTells(word, stem)) {
+            if (auto found = stems_.find(stem); found != stems_.end()) return found->second;
+        }
+        for (std::size_t length = kShortestTellingStart; length <= word.size(); ++length) {
+            if (auto found = starts_.find(word.substr(0, length)); found != starts_.end()) return found->second;
+        }
+        return {};
+    }
+
+private:
+    std::string upper_;
+    std::unordered_map<std::string_view, std::string_view> singulars_;
+    std::unordered_map<std::string_view, std::string_view> stems_;
+    std::unordered_map<std::string_view, std::string_view> starts_;
+};
 
 // What the quotes of a line do to its fields, by the reader's rules: a quote
 // opens a field only where the field begins (after blanks), closes it at the
@@ -224,7 +366,10 @@ public:
         }
         check_.puzzles = static_cast<int>(lines_.size());
         if (lines_.empty()) {
-            problem(0, "the file holds no puzzle before its Ctrl-Z byte: the game reports it missing");
+            // Only a Ctrl-Z at the start, or a byte-order mark and nothing more, leaves no line.
+            const bool endOfText = bytes_.find(kEndOfText) != std::string_view::npos;
+            problem(0, endOfText ? "the file holds no puzzle before its Ctrl-Z byte: the game reports it missing"
+                                 : "the file holds nothing but a byte-order mark: the game reports it missing");
             return finish();
         }
 
@@ -376,22 +521,58 @@ private:
                                 ": a letter guess reveals only letters, so only a guess of the whole answer wins it");
         }
         const std::string answerWords = wordsOf(answer);
-        if (answerWords.size() > 1 && wordsOf(hint).find(answerWords) != std::string::npos) {
+        if (answerWords.size() > 1 && holds(wordsOf(hint), answerWords)) {
             problem(number, "hint contains its answer");
+            return;
         }
+        checkHintWords(number, hint, answer);
+    }
+
+    // One note for the first word of the hint that gives a word of the answer
+    // away. Only what the game keeps of the two counts: a player never sees
+    // more of a hint, which also keeps the search for the starts of its words
+    // short however long the line.
+    void checkHintWords(int number, std::string_view hint, std::string_view answer) {
+        const AnswerWords answerWords(answer.substr(0, kAnswerLimit));
+        const std::string upperHint = upperCase(hint.substr(0, kTextLimit));
+        forEachRun(upperHint, isAsciiLetter, [&](std::string_view word) {
+            const std::string_view given = answerWords.givenAwayBy(word);
+            if (given.empty()) return true;
+            const auto at = static_cast<std::size_t>(word.data() - upperHint.data());
+            const std::string written = shownQuoted(hint.substr(at, word.size()));  // as the hint spells it
+            if (withoutPluralS(word) == withoutPluralS(given)) {
+                note(number, "hint holds " + written + ", a word of the answer");
+            } else {
+                note(number, "hint holds " + written + ", a form of the answer's word " + shownQuoted(given));
+            }
+            return false;
+        });
     }
 
     void checkAnswersRepeat() {
         std::map<std::string, int> firstLine;
+        std::unordered_map<std::string, std::size_t> firstJoined, firstSingular;  // to the index of the line
         for (std::size_t k = 0; k < lines_.size(); ++k) {
             const LineReading& reading = readings_[k];
             if (reading.malformed || reading.fields[2].empty()) continue;
+            const int number = static_cast<int>(k) + 1;
             const std::string answer = upperCase(reading.fields[2]);
-            const auto [earlier, fresh] = firstLine.emplace(answer, static_cast<int>(k) + 1);
+            const auto [earlier, fresh] = firstLine.emplace(answer, number);
             if (!fresh) {
-                problem(static_cast<int>(k) + 1, "answer " + shownQuoted(answer) + " is already the answer on line " +
-                                                     std::to_string(earlier->second));
+                problem(number, "answer " + shownQuoted(answer) + " is already the answer on line " +
+                                    std::to_string(earlier->second));
+                continue;
             }
+            NearKeys keys = nearKeys(answer);
+            if (keys.joined.empty()) continue;  // nothing but articles
+            const auto joined = firstJoined.emplace(std::move(keys.joined), k);
+            const auto singular = firstSingular.emplace(std::move(keys.singular), k);
+            if (joined.second && singular.second) continue;
+            const std::size_t near = std::min(joined.second ? k : joined.first->second,
+                                              singular.second ? k : singular.first->second);
+            problem(number, "answer " + shownQuoted(answer) + " is nearly the answer on line " +
+                                std::to_string(near + 1) + ", " + shownQuoted(upperCase(readings_[near].fields[2])) +
+                                ": the same words but for \"the\", \"a\" or \"an\", a plural s or blanks");
         }
     }
 
@@ -422,8 +603,10 @@ private:
     }
 
     void checkEndOfText(std::string_view text) {
-        if (text.size() >= bytes_.size() || check_.overLineLimit) return;
-        const std::string_view rest = bytes_.substr(text.size() + 1);
+        // The text starts after a byte-order mark, where there is one.
+        const auto textEnd = static_cast<std::size_t>(text.data() - bytes_.data()) + text.size();
+        if (textEnd >= bytes_.size() || check_.overLineLimit) return;
+        const std::string_view rest = bytes_.substr(textEnd + 1);
         const bool more = std::any_of(rest.begin(), rest.end(), [](char c) {
             return c != '\r' && c != '\n' && c != ' ' && c != '\t' && c != '\0' && c != kEndOfText;
         });
@@ -532,22 +715,6 @@ int PuzzleCheck::problems() const {
 int PuzzleCheck::notes() const { return static_cast<int>(findings.size()) - problems(); }
 
 PuzzleCheck checkPuzzleBytes(std::string_view bytes, bool cutShort) { return Checker(bytes, cutShort).run(); }
-
-std::string terminalSafe(std::string_view text) {
-    std::string safe;
-    safe.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            safe += "\\\\";
-        } else if (byte >= 32 && byte < 127) {
-            safe += c;
-        } else {
-            safe += hexByte(byte);
-        }
-    }
-    return safe;
-}
 
 int reportPuzzleCheck(const std::filesystem::path& path, std::ostream& out, std::ostream& errors) {
     const std::string name = terminalSafe(path.string());

@@ -34,10 +34,6 @@ struct PuzzleCheck {
 // says the bytes are only the start of a longer file.
 PuzzleCheck checkPuzzleBytes(std::string_view bytes, bool cutShort = false);
 
-// The file's text as it may be shown on any terminal: printable ASCII stays,
-// a backslash is doubled, every other byte is written as \xNN.
-std::string terminalSafe(std::string_view text);
-
 // The checker reads no more than this of a file: 1000 puzzles that fit the
 // board take under 200 KiB, so a file this large is bound to be faulty, and
 // checking it costs a few times its size in memory.

@@ -177,6 +177,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "kestro.one:2: answer \"OWL\" is already the answer on line 1\n"
                   "kestro.one: 2 puzzles in 2 categories; 1 problem, 0 notes\n",
                   1},
+        CheckCase{"NearlyTheSameAnswer",
+                  "Bands,Liverpool four,The Beatles\r\nBands,Fab four,Beatles\r\nFood,Cold,Ice Cream\r\n"
+                  "Food,Colder,Icecream\r\nBirds,Flies,Robin\r\nBirds,A flock,Robins\r\n",
+                  "kestro.one:2: answer \"BEATLES\" is nearly the answer on line 1, \"THE BEATLES\": the same words but "
+                  "for \"the\", \"a\" or \"an\", a plural s or blanks\n"
+                  "kestro.one:4: answer \"ICECREAM\" is nearly the answer on line 3, \"ICE CREAM\": the same words but "
+                  "for \"the\", \"a\" or \"an\", a plural s or blanks\n"
+                  "kestro.one:6: answer \"ROBINS\" is nearly the answer on line 5, \"ROBIN\": the same words but for "
+                  "\"the\", \"a\" or \"an\", a plural s or blanks\n"
+                  "kestro.one: 6 puzzles in 3 categories; 3 problems, 0 notes\n",
+                  1},
+        // A word of the answer in the hint is worth a look, but plays.
+        CheckCase{"HintHoldsAWordOfItsAnswer",
+                  "Places,Highest of all mountains,Mount Everest\r\nJobs,Ringing sound,Bell Ringer\r\n"
+                  "Phrases,In a bag,In A Nutshell\r\n",
+                  "kestro.one:1: note: hint holds \"mountains\", a form of the answer's word \"MOUNT\"\n"
+                  "kestro.one:2: note: hint holds \"Ringing\", a form of the answer's word \"RINGER\"\n"
+                  "kestro.one: 3 puzzles in 3 categories; 0 problems, 2 notes\n",
+                  0},
         CheckCase{"UnbalancedQuotes", "Food,\"Sweet, cold,Ice Cream\r\nBirds,Hunts at night,Owl\r\n",
                   "kestro.one:1: unbalanced double quotes: the field opened by the quote in column 6 runs on past "
                   "the end of the line; every later puzzle is shifted by it: line 2 is the first that reads wrong\n"
@@ -214,8 +233,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "kestro.one: the file holds no puzzle before its Ctrl-Z byte: the game reports it missing\n"
                   "kestro.one: 0 puzzles in 0 categories; 1 problem, 0 notes\n",
                   1},
+        CheckCase{"OnlyAByteOrderMark", "\xEF\xBB\xBF",
+                  "kestro.one: the file holds nothing but a byte-order mark: the game reports it missing\n"
+                  "kestro.one: 0 puzzles in 0 categories; 1 problem, 0 notes\n",
+                  1},
         CheckCase{"LfLineEnds", "Birds,Hunts at night,Owl\nAnimals,Striped horse,Zebra\n",
                   "kestro.one: note: lines end with LF alone; the game reads them as well as CR LF\n"
+                  "kestro.one: 2 puzzles in 2 categories; 0 problems, 1 note\n",
+                  0},
+        // The mark is skipped, and the text ends at the end of the file.
+        CheckCase{"ByteOrderMarkAndLfLineEnds", "\xEF\xBB\xBF" "Birds,Hunts at night,Owl\nAnimals,Striped horse,Zebra\n",
+                  "kestro.one: note: lines end with LF alone; the game reads them as well as CR LF\n"
+                  "kestro.one: 2 puzzles in 2 categories; 0 problems, 1 note\n",
+                  0},
+        CheckCase{"ByteOrderMarkAndCrLfLineEnds",
+                  "\xEF\xBB\xBF" "Birds,Hunts at night,Owl\r\nAnimals,Striped horse,Zebra",
+                  "kestro.one:2: note: the last line has no line end; the game reads it all the same\n"
                   "kestro.one: 2 puzzles in 2 categories; 0 problems, 1 note\n",
                   0},
         CheckCase{"MixedLineEndsAndNoFinalLineEnd",
@@ -279,8 +312,28 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"Folder", "puzzles", "lexibox: puzzles: is a folder, not a puzzle file\n"},
                       UnreadableCase{"Pipe", "pipe", "lexibox: pipe: is not a regular file\n"},
                       UnreadableCase{"NameWithControlBytes", "\x1b[2J\x1b]0;x\x07",
-                                     "lexibox: \\x1B[2J\\x1B]0;x\\x07: no such file\n"}),
+                                     "lexibox: \\x1B[2J\\x1B]0;x\\x07: no such file\n"},
+                      UnreadableCase{"NameWithDelete", "rub\x7fout", "lexibox: rub\\x7Fout: no such file\n"},
+                      // CSI and OSC as single bytes, which an 8-bit terminal acts on.
+                      UnreadableCase{"NameWithC1Controls", "\x9b" "2J\x9d" "0;x\x9c",
+                                     "lexibox: \\x9B2J\\x9D0;x\\x9C: no such file\n"},
+                      UnreadableCase{"NameOfInvalidUtf8", "\xff\xc3(", "lexibox: \\xFF\\xC3(: no such file\n"},
+                      UnreadableCase{"NameWithABackslash", "a\\x41", "lexibox: a\\\\x41: no such file\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose name holds control bytes of every kind is checked, and the name
+// is masked on every line that names it.
+TEST(PuzzleCheckFileName, IsMaskedOnEveryLine) {
+    Folder folder;
+    const std::string name = "\x1b]0;x\x07\x7f\x9b" "2J\xff.one";
+    writeBytes(folder.path / name, "Birds,Hunts at night,Owl\nBirds,Flies,Owl\n");
+    support::CapturedRun run = support::runWithoutTerminal({LEXIBOX_BINARY, "--check", name}, folder.path.string());
+    const std::string shown = "\\x1B]0;x\\x07\\x7F\\x9B2J\\xFF.one";
+    EXPECT_EQ(run.output, shown + ": note: lines end with LF alone; the game reads them as well as CR LF\n" + shown +
+                              ":2: answer \"OWL\" is already the answer on line 1\n" + shown +
+                              ": 2 puzzles in 1 category; 1 problem, 1 note\n");
+    EXPECT_EQ(exitStatus(run), 1);
+}
 
 // Root reads any file whatever its permissions, so then the check runs as the
 // user nobody, from a copy of the program that nobody can reach.
@@ -305,15 +358,29 @@ TEST(PuzzleCheckUnreadableFile, WithoutReadPermission) {
 }
 
 // The puzzles that come with the game are checked as an author checks a file:
-// in their own folder, by the default name.
+// in their own folder, by the default name. They have no problem, near
+// duplicates included; of the notes only the hint's words may be told, which
+// an author weighs one by one ("lightning" for LIGHT gives little away).
 TEST(PuzzleCheckBundled, TheBundledFilePlaysCleanly) {
     support::CapturedRun run =
         support::runWithoutTerminal({LEXIBOX_BINARY, "--check"}, LEXIBOX_SOURCE_DIR "/data");
     EXPECT_EQ(exitStatus(run), 0) << run.output;
     EXPECT_EQ(run.errors, "");
-    ASSERT_EQ(run.output.find("kestro.one: "), 0u) << run.output;
-    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "lines besides the summary:\n" << run.output;
-    EXPECT_NE(run.output.find("; 0 problems, 0 notes\n"), std::string::npos) << run.output;
+    std::istringstream lines(run.output);
+    std::vector<std::string> notes;
+    std::string summary;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(": note: hint holds ") != std::string::npos) {
+            notes.push_back(line);
+        } else {
+            EXPECT_EQ(summary, "") << "lines besides the summary and the hints' notes:\n" << run.output;
+            summary = line;
+        }
+    }
+    ASSERT_EQ(summary.find("kestro.one: "), 0u) << run.output;
+    EXPECT_NE(summary.find("; 0 problems, " + std::to_string(notes.size()) + (notes.size() == 1 ? " note" : " notes")),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -552,7 +552,7 @@ TEST(GameProgram, HelpVersionAndUnknownArguments) {
                           {{"--version", "--help"}, 2, false, "\"--help\""},
                           {{"one", "two"}, 2, false, "\"one\""},
                           {{"--check", "kestro.one", "more"}, 2, false, "\"more\""},
-                          {{"\x1b]0;owned\x07\x1b[2J"}, 2, false, "\"?]0;owned??[2J\""}};
+                          {{"\x1b]0;owned\x07\x1b[2J"}, 2, false, "\"\\x1B]0;owned\\x07\\x1B[2J\""}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.front() + " (" + std::to_string(test.arguments.size()) + " arguments)");
         std::vector<std::string> command = {LEXIBOX_BINARY};
