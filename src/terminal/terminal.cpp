@@ -123,6 +123,7 @@ private:
     void showTooSmall();
     bool breakPending() const;
     bool readInput(int milliseconds);
+    bool readBytes(int milliseconds);
     int nextByte();
     int restLimit(int milliseconds) const;
     void takeDecoded();
@@ -408,6 +409,9 @@ void Terminal::Impl::present(const TextScreen& screen) {
     if (terminalHungUp()) loseTerminal();
     lastScreen_ = &screen;
     serviceSignals();
+    // Keys typed while the game is busy get the time they came, not the time
+    // the game next reads: an Esc and a key typed apart stay apart.
+    readBytes(0);
     CursorState cursor{screen.cursorVisible(), screen.cursorInsertShape(), screen.cursorRow(), screen.cursorRawColumn()};
     if (!redrawAll_ && !tooSmall_ && screen.changeCount() == lastChange_ && cursor == lastCursor_) return;
     if (!ensureRoom()) return;
@@ -467,10 +471,17 @@ void Terminal::Impl::ringBell() {
     if (active_) beep();
 }
 
-// What the terminal has sent: its bytes go to the key decoder as they come, and
-// a resize that curses noticed has everything drawn again. Waits up to
-// `milliseconds` when nothing is there; true when anything came.
+// What the terminal has sent, decoded into the keys waiting for the game.
+// Waits up to `milliseconds` when nothing is there; true when anything came.
 bool Terminal::Impl::readInput(int milliseconds) {
+    bool came = readBytes(milliseconds);
+    takeDecoded();
+    return came;
+}
+
+// The terminal's bytes go to the key decoder with the time they came in, and a
+// resize that curses noticed has everything drawn again.
+bool Terminal::Impl::readBytes(int milliseconds) {
     std::string bytes;
     bool came = false;
     for (;;) {
@@ -491,7 +502,6 @@ bool Terminal::Impl::readInput(int milliseconds) {
         }
     }
     if (!bytes.empty()) decoder_.feed(bytes, arrivalNow());
-    takeDecoded();
     return came;
 }
 
