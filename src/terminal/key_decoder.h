@@ -47,7 +47,8 @@ std::vector<KeySequence> terminfoKeySequences();
 // was held before it counts as the keys it is: a lone Esc is Esc, Esc [ is
 // Alt+[, an unfinished sequence the unknown key. Reports that are no key (a
 // focus change, a bracketed paste's markers, a mouse or cursor report) give
-// nothing; a single byte is always the character it is, whatever the
+// nothing. Of the terminal's own sequences only those that begin with Esc
+// count: a single byte is always the character it is, whatever the
 // description says, so Backspace stays Backspace as both DEL and BS.
 class KeyDecoder {
 public:
