@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,7 @@
 #include "console/text_screen.h"
 #include "terminal/cell_writer.h"
 #include "terminal/diagnostics_log.h"
-#include "terminal/key_decoding.h"
+#include "terminal/key_decoder.h"
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_signals.h"
 
@@ -35,9 +36,6 @@ namespace lexibox {
 namespace {
 
 constexpr int kBreakCode = 3;      // Ctrl-C, which the keyboard turns into the end of the program
-constexpr int kSuspendCode = 26;   // Ctrl-Z
-constexpr int kEscapeCode = 27;
-constexpr int kEscapeDelayMs = 25;
 // The longest the game rests in one wait for input. A key, a resize, a
 // hang-up or a signal ends the rest at once, so this only bounds how long a
 // wait runs before its caller looks again.
@@ -62,60 +60,8 @@ struct CursorState {
     bool operator==(const CursorState&) const = default;
 };
 
-// Scan codes of the terminal's extended keys.
-int scanCodeOf(int keyCode) {
-    if (keyCode >= KEY_F(1) && keyCode <= KEY_F(10)) return scan::F1 + (keyCode - KEY_F(1));
-    switch (keyCode) {
-        case KEY_F(11): return scan::F11;
-        case KEY_F(12): return scan::F12;
-        case KEY_HOME: case KEY_A1: case KEY_FIND: return scan::Home;
-        case KEY_UP: return scan::Up;
-        case KEY_PPAGE: case KEY_A3: return scan::PageUp;
-        case KEY_LEFT: return scan::Left;
-        case KEY_B2: return 76;  // keypad 5
-        case KEY_RIGHT: return scan::Right;
-        case KEY_END: case KEY_C1: case KEY_SELECT: return scan::End;
-        case KEY_DOWN: return scan::Down;
-        case KEY_NPAGE: case KEY_C3: return scan::PageDown;
-        case KEY_IC: return scan::Insert;
-        case KEY_DC: return scan::Delete;
-        case KEY_BTAB: return 15;  // Shift-Tab
-        default: break;
-    }
-    // Cursor keys with Shift, Ctrl or Alt held come as terminfo's extended
-    // names such as kLFT5; the key under the modifier is what counts here.
-    const char* name = keyname(keyCode);
-    if (name == nullptr) return 0;
-    std::string_view base(name);
-    while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.remove_suffix(1);
-    static constexpr std::pair<std::string_view, int> kNamed[] = {
-        {"kUP", scan::Up},     {"kDN", scan::Down},       {"kLFT", scan::Left},   {"kRIT", scan::Right},
-        {"kHOM", scan::Home},  {"kEND", scan::End},       {"kIC", scan::Insert},  {"kDC", scan::Delete},
-        {"kPRV", scan::PageUp}, {"kNXT", scan::PageDown},
-    };
-    for (const auto& [keyName, code] : kNamed) {
-        if (base == keyName) return code;
-    }
-    return 0;
-}
-
-// Sequences that terminals send for the editing keys, bound whenever the
-// terminal's description does not know them already: tmux and the Linux
-// console send \e[1~ and \e[4~ for Home and End, rxvt \e[7~ and \e[8~, and
-// several terminals use the other cursor-key mode from the one described.
-constexpr std::pair<const char*, int> kExtraSequences[] = {
-    {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME},
-    {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},
-    {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},   {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-    {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-    {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},  {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-    {"\x1bOP", KEY_F(1)},  {"\x1bOQ", KEY_F(2)},  {"\x1bOR", KEY_F(3)},  {"\x1bOS", KEY_F(4)},
-    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-    {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
-    {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
-    {"\x1b[[A", KEY_F(1)}, {"\x1b[[B", KEY_F(2)}, {"\x1b[[C", KEY_F(3)}, {"\x1b[[D", KEY_F(4)},
-    {"\x1b[[E", KEY_F(5)},
-};
+// When bytes come in, on the clock the key decoder reckons with.
+Nanos arrivalNow() { return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch()); }
 
 // The line-drawing glyph as curses draws it from the terminal's alternate
 // character set; curses knows it only once it has started.
@@ -176,13 +122,13 @@ private:
     bool ensureRoom();
     void showTooSmall();
     bool breakPending() const;
-    bool readEvent(int milliseconds);
-    int nextEvent(wint_t& character);
+    bool readInput(int milliseconds);
+    bool readBytes(int milliseconds);
+    int nextByte();
+    int restLimit(int milliseconds) const;
+    void takeDecoded();
     bool restForInput(int milliseconds);
     [[noreturn]] void loseTerminal();
-    void takeEscape();
-    void takeCharacter(wint_t character);
-    void takeKeyCode(int keyCode);
     void serviceSignals();
     void suspend();
     void redrawIfNeeded();
@@ -215,6 +161,8 @@ private:
     int originColumn_ = 0;
     int shownRows_ = kRows;
 
+    KeyDecoder decoder_;
+    std::vector<DecodedInput> decoded_;
     std::deque<PcKey> pending_;
 };
 
@@ -248,17 +196,15 @@ Terminal::Impl::Impl() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    set_escdelay(kEscapeDelayMs);
+    // The key decoder reads the terminal's bytes itself.
+    keypad(stdscr, FALSE);
     // Curses only ever looks for input; the game rests in restForInput.
     wtimeout(stdscr, 0);
     // Curses would otherwise cut a refresh short whenever a key is waiting, and
     // keys typed ahead must never leave a half-drawn screen.
     typeahead(-1);
     visibility_ = curs_set(0) == ERR ? -1 : 0;
-    for (const auto& [sequence, code] : kExtraSequences) {
-        if (key_defined(sequence) == 0) define_key(sequence, code);
-    }
+    decoder_ = KeyDecoder(terminfoKeySequences());
     chooseLook();
     cursorStyle_ = terminfoString("Ss");
     prepareGiveBack();
@@ -448,7 +394,7 @@ bool Terminal::Impl::ensureRoom() {
         // Ctrl-C still ends the game from a window too small to play in: the
         // keyboard finds it at its next read, wherever it is among the keys.
         if (breakPending()) return false;
-        readEvent(kLongestRestMs);
+        readInput(restLimit(kLongestRestMs));
         serviceSignals();
     }
     if (tooSmall_) {
@@ -463,6 +409,9 @@ void Terminal::Impl::present(const TextScreen& screen) {
     if (terminalHungUp()) loseTerminal();
     lastScreen_ = &screen;
     serviceSignals();
+    // Keys typed while the game is busy get the time they came, not the time
+    // the game next reads: an Esc and a key typed apart stay apart.
+    readBytes(0);
     CursorState cursor{screen.cursorVisible(), screen.cursorInsertShape(), screen.cursorRow(), screen.cursorRawColumn()};
     if (!redrawAll_ && !tooSmall_ && screen.changeCount() == lastChange_ && cursor == lastCursor_) return;
     if (!ensureRoom()) return;
@@ -522,68 +471,68 @@ void Terminal::Impl::ringBell() {
     if (active_) beep();
 }
 
-void Terminal::Impl::takeCharacter(wint_t character) {
-    const DecodedCharacter decoded = decodeCharacter(static_cast<char32_t>(character));
-    if (decoded.meaning == DecodedCharacter::Meaning::Suspend) suspend();
-    if (decoded.meaning == DecodedCharacter::Meaning::Key) pending_.push_back(decoded.key);
+// What the terminal has sent, decoded into the keys waiting for the game.
+// Waits up to `milliseconds` when nothing is there; true when anything came.
+bool Terminal::Impl::readInput(int milliseconds) {
+    bool came = readBytes(milliseconds);
+    takeDecoded();
+    return came;
 }
 
-void Terminal::Impl::takeKeyCode(int keyCode) {
-    switch (keyCode) {
-        case KEY_RESIZE:
+// The terminal's bytes go to the key decoder with the time they came in, and a
+// resize that curses noticed has everything drawn again.
+bool Terminal::Impl::readBytes(int milliseconds) {
+    std::string bytes;
+    bool came = false;
+    for (;;) {
+        int next = nextByte();
+        if (next == ERR) {
+            if (came || milliseconds <= 0 || !restForInput(milliseconds)) break;
+            milliseconds = 0;
+            continue;
+        }
+        came = true;
+        if (next == KEY_RESIZE) {
             // Everything is drawn again at the new size; a notice that is still
             // needed is drawn again too, with the new size in it.
             redrawAll_ = true;
             tooSmall_ = false;
-            return;
-        case KEY_BACKSPACE: pending_.push_back(PcKey{8, false}); return;
-        case KEY_ENTER: pending_.push_back(PcKey{13, false}); return;
-        default: break;
-    }
-    if (int scanCode = scanCodeOf(keyCode); scanCode != 0) pending_.push_back(PcKey{scanCode, true});
-}
-
-// Esc and another key in the same instant are one Alt chord, which the
-// terminal sends as the two together; an Esc with nothing right behind it is
-// the Esc key.
-void Terminal::Impl::takeEscape() {
-    wint_t next = 0;
-    int kind = nextEvent(next);
-    if (kind == ERR) {
-        pending_.push_back(PcKey{kEscapeCode, false});
-        return;
-    }
-    if (kind == KEY_CODE_YES) {
-        switch (next) {
-            case KEY_RESIZE:
-                pending_.push_back(PcKey{kEscapeCode, false});
-                takeKeyCode(KEY_RESIZE);
-                return;
-            case KEY_BACKSPACE: pending_.push_back(PcKey{14, true}); return;
-            case KEY_ENTER: pending_.push_back(PcKey{28, true}); return;
-            default:
-                // Alt with a function or cursor key counts as that key, as it
-                // does when the terminal sends the modifier in the sequence.
-                takeKeyCode(static_cast<int>(next));
-                return;
+        } else if (next >= 0 && next <= 0xFF) {
+            bytes += static_cast<char>(next);
         }
     }
-    if (next == kBreakCode || next == kSuspendCode) {
-        // Ctrl-C and Ctrl-Z keep their meaning whatever came before them.
-        pending_.push_back(PcKey{kEscapeCode, false});
-        takeCharacter(next);
-        return;
-    }
-    pending_.push_back(decodeAltChord(static_cast<char32_t>(next)));
+    if (!bytes.empty()) decoder_.feed(bytes, arrivalNow());
+    return came;
 }
 
-// One event from curses, which never waits here. A terminal that has gone
-// ends the program.
-int Terminal::Impl::nextEvent(wint_t& character) {
+// One byte from curses, which never waits here. A terminal that has gone ends
+// the program.
+int Terminal::Impl::nextByte() {
     errno = 0;
-    int kind = wget_wch(stdscr, &character);
-    if (kind == ERR && (errno == EIO || inputEnded())) loseTerminal();
-    return kind;
+    int next = wgetch(stdscr);
+    if (next == ERR && (errno == EIO || inputEnded())) loseTerminal();
+    return next;
+}
+
+// A rest of at most `milliseconds`, cut short where a held Esc or sequence
+// start settles, so that it reaches the game once it is known to be alone.
+int Terminal::Impl::restLimit(int milliseconds) const {
+    std::optional<Nanos> settles = decoder_.settlesAt();
+    if (!settles) return milliseconds;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*settles - arrivalNow()).count();
+    return static_cast<int>(std::clamp<long long>(left, 1, milliseconds));
+}
+
+void Terminal::Impl::takeDecoded() {
+    decoder_.take(arrivalNow(), decoded_);
+    for (const DecodedInput& input : decoded_) {
+        if (input.kind == DecodedInput::Kind::Suspend) {
+            suspend();
+        } else {
+            pending_.push_back(input.key);
+        }
+    }
+    decoded_.clear();
 }
 
 // Rests until input arrives, the terminal hangs up, a signal comes or the
@@ -592,24 +541,6 @@ bool Terminal::Impl::restForInput(int milliseconds) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
     return ppoll(&input, 1, &limit, &signals_.restMask()) != 0;
-}
-
-bool Terminal::Impl::readEvent(int milliseconds) {
-    wint_t character = 0;
-    int kind = nextEvent(character);
-    if (kind == ERR) {
-        if (milliseconds <= 0 || !restForInput(milliseconds)) return false;
-        kind = nextEvent(character);
-        if (kind == ERR) return false;
-    }
-    if (kind == KEY_CODE_YES) {
-        takeKeyCode(static_cast<int>(character));
-    } else if (character == kEscapeCode) {
-        takeEscape();
-    } else {
-        takeCharacter(character);
-    }
-    return true;
 }
 
 void Terminal::Impl::loseTerminal() {
@@ -652,15 +583,10 @@ void Terminal::Impl::redrawIfNeeded() {
 void Terminal::Impl::collect(std::deque<PcKey>& buffer, Nanos wait) {
     if (!active_) return;
     serviceSignals();
-    while (readEvent(0)) {
-    }
+    readInput(0);
     if (pending_.empty() && wait > Nanos{0}) {
         auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-        int limit = static_cast<int>(std::min<long long>(milliseconds, kLongestRestMs));
-        if (readEvent(limit)) {
-            while (readEvent(0)) {
-            }
-        }
+        readInput(restLimit(static_cast<int>(std::min<long long>(milliseconds, kLongestRestMs))));
     }
     serviceSignals();
     redrawIfNeeded();
