@@ -7,6 +7,7 @@
 
 #include "console/cp437.h"
 #include "console/cp437_glyphs.h"
+#include "console/pc_colours.h"
 
 namespace lexibox {
 
@@ -145,6 +146,17 @@ CellLook TerminalLook::lookOf(const Cell& cell) const {
             look.pair = static_cast<short>(1 + foreground + 16 * background);
             break;
         case ColourMode::Eight:
+            if (look.code == glyph::kFullBlock && foreground == colour::kDarkGrey && !look.blink) {
+                // Dark grey has no colour of its own here. As a bold
+                // light-grey block it shows white in xterm, where bold
+                // brightens, with a seam at the top of every row, and
+                // vanishes into the light-grey board in VTE, where bold
+                // does not; a shade glyph leaves gaps between cells in some
+                // fonts. A blank on black is one even dark colour in both.
+                look.code = 32;
+                look.pair = 7;
+                break;
+            }
             look.bold = foreground >= 8;
             look.pair = static_cast<short>((foreground & 7) + 8 * background);
             if (look.pair == 0) {

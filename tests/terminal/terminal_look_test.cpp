@@ -99,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {glyph::kFullBlock, kGreen, false, true}},
         LookCase{"EightColoursShowTheDarkBlockAsABlank", kEight, cell(glyph::kFullBlock, kGreen, kBlue),
                  {' ', kGreen + 8 * kGreen}},
+        // Dark grey, the drop shadows' colour, has none of its own on eight
+        // colours: its blocks are blanks on black, whatever the background.
+        LookCase{"EightColoursShowTheDarkGreyBlockAsABlankOnBlack", kEight,
+                 cell(glyph::kFullBlock, kDarkGrey, kBlack), {' ', kLightGrey}},
+        LookCase{"EightColoursShowTheDarkGreyBlockOnBlueAsABlankOnBlack", kEight,
+                 cell(glyph::kFullBlock, kDarkGrey, kBlue), {' ', kLightGrey}},
+        LookCase{"EightColoursKeepTheBlinkingDarkGreyBlock", kEight,
+                 cell(glyph::kFullBlock, blinking(kDarkGrey), kBlack), {glyph::kFullBlock, kLightGrey, true, true}},
         LookCase{"WithoutColourABackgroundIsReverseVideo", kMono, cell('A', kWhite, kBlue),
                  {'A', 0, false, true, true}},
         LookCase{"WithoutColourInkOnItsOwnColourIsABlank", kMono, cell('A', kBlue, kBlue),
@@ -170,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                                cell(glyph::kFullBlock, kYellow, kBlue), {U'\u2588', 11, 4}},
                       FaceCase{"BlinkingLetter", kSixteen, cell('A', blinking(kGreen), kBlack), {U'A', 2, 0, true}},
                       FaceCase{"BrightLetterOnEightColoursInBold", kEight, cell('A', kLightRed, kBlack),
-                               {U'A', 1, 0, false, true}}),
+                               {U'A', 1, 0, false, true}},
+                      FaceCase{"DarkGreyBlockOnEightColoursAsABlankOnBlack", kEight,
+                               cell(glyph::kFullBlock, kDarkGrey, kBlack), {U' ', -1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ModeCase {

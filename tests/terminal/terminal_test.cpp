@@ -213,6 +213,10 @@ TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
             if (!blink && (colour < 8 || fullTable)) {
                 EXPECT_EQ(block.character, U' ');
                 EXPECT_EQ(block.solidColour(), colour);
+            } else if (!blink && eightColours && colour == 8) {
+                // Eight colours have no dark grey: its blocks are blanks on black.
+                EXPECT_EQ(block.character, U' ');
+                EXPECT_EQ(block.solidColour(), 0);
             } else {
                 expectGlyph(block, U'\u2588', colour, background, blink);
             }
