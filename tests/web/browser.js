@@ -11,7 +11,7 @@
 //     await page.goto(fileURL('build/web/lexibox.html'));
 //     await page.waitFor(() => window.lexiboxPage && lexiboxPage.canvas);
 //     await page.press('Enter');                 // a hardware key, as a keyboard sends it
-//     await page.tapElement('#new-game');        // a finger, with no key or mouse event
+//     await page.tapElement('#new-game');        // a finger: touches, and the click the browser makes of them
 //     await page.softType('Ann', '#entry');      // a phone's keyboard: key 229 and input events
 //     const image = decodePNG(await page.screenshot({ selector: '#screen' }));
 //     assert.deepEqual(page.errors, []);
@@ -50,9 +50,15 @@
 //   click(selector) (a mouse click there), boundingBox(selector),
 //   isVisible(selector), isTextVisible(text), setInputFiles(selector, files)
 //   (paths, or { name, buffer }), emulate({ viewport, deviceScaleFactor,
-//   mobile, hasTouch }), throttleCPU(rate) (1 is full speed),
-//   screenshot({ clip, selector }) (a PNG, in device pixels) and close().
+//   mobile, hasTouch }) (the size applies at once; a page sees that it has
+//   touch from its next load, so give hasTouch to launch or newPage),
+//   throttleCPU(rate) (1 is full speed), screenshot({ clip, selector }) (a
+//   PNG, in device pixels) and close().
 // Coordinates are CSS pixels from the top left of the viewport.
+// Besides: decodePNG(png) gives a screenshot's pixels, serveFolder(folder) a
+// static web server of a folder's files, fileURL(file) a file's URL, and
+// chromiumPath() the browser that is started (LEXIBOX_CHROMIUM, or the
+// first chromium on PATH).
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -447,7 +453,7 @@ class Page {
   // A key with modifiers held, as 'Control+c': each modifier goes down in
   // turn, then the key goes down and up, then the modifiers come up.
   async press(keys) {
-    const names = keys.length > 1 && keys.endsWith('+') ? [...keys.slice(0, -2).split('+'), '+'] : keys.split('+');
+    const names = keys === '+' ? ['+'] : keys.endsWith('++') ? [...keys.slice(0, -2).split('+'), '+'] : keys.split('+');
     const main = names.pop();
     let modifiers = 0;
     for (const name of names) {
