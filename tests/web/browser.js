@@ -60,7 +60,7 @@
 // chromiumPath() the browser that is started (LEXIBOX_CHROMIUM, or the
 // first chromium on PATH).
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -88,6 +88,19 @@ export function fileURL(file) {
   return pathToFileURL(path.resolve(file)).href;
 }
 
+// The processes whose command line names `text`: those a browser started
+// with its profile's name in it, wherever they went.
+export function processesNaming(text) {
+  const found = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      if (readFileSync(`/proc/${name}/cmdline`, 'utf8').includes(text)) found.push(+name);
+    } catch (error) { /* gone meanwhile */ }
+  }
+  return found;
+}
+
 // Browsers still running, ended whatever way this process goes: a test that
 // throws, a failed assertion, or a signal.
 const running = new Set();
@@ -112,8 +125,12 @@ export async function launch(options = {}) {
   let child;
   try {
     // A process group of its own, so closing ends its helpers with it.
+    // Its crash reports go in the profile too (they go in the folder of the
+    // user's configuration otherwise), so the crash handlers, which leave
+    // the browser's process group, name the profile and can be found.
     child = spawn(settings.executable || chromiumPath(), args,
-                  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+                  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true,
+                    env: { ...process.env, XDG_CONFIG_HOME: profile } });
   } catch (error) {
     rmSync(profile, { recursive: true, force: true });
     throw error;
@@ -235,6 +252,9 @@ class Browser {
   kill() {
     if (this.pid) {
       try { process.kill(-this.pid, 'SIGKILL'); } catch (error) { /* already gone */ }
+    }
+    for (const pid of processesNaming(this.profile)) {
+      try { process.kill(pid, 'SIGKILL'); } catch (error) { /* gone meanwhile */ }
     }
     for (const page of this.pages) page.removeFiles();
     rmSync(this.profile, { recursive: true, force: true });

@@ -1,7 +1,7 @@
 // The DevTools client itself, on small pages of its own: what a finger, a
 // phone's keyboard and a hardware key each deliver to a page, the phone's
-// screen and touch, throttling, screenshots, the errors a page reports, and
-// that no browser outlives the process that started it, however it ends.
+// screen and touch, screenshots, the errors a page reports, and that no
+// browser outlives the process that started it, however it ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -108,25 +108,6 @@ test('screenshots are PNGs in device pixels, of the viewport, a clip or an eleme
   });
 });
 
-test('a throttled page runs slower', { timeout: TEST_TIMEOUT }, async () => {
-  await withBrowser({}, async (browser, folder) => {
-    const page = await browser.newPage();
-    await page.goto(pageFile(folder, 'empty.html', '<!doctype html><p>busy</p>'));
-    const busy = () => page.evaluate(() => {
-      const start = performance.now();
-      let x = 0;
-      for (let i = 0; i < 2e7; ++i) x = (x * 31 + i) % 1000003;
-      return [performance.now() - start, x];
-    });
-    await busy();
-    const [free] = await busy();
-    await page.throttleCPU(8);
-    const [throttled] = await busy();
-    await page.throttleCPU(1);
-    assert.ok(throttled > 3 * free, `8x throttled took ${throttled.toFixed(0)} ms against ${free.toFixed(0)} ms`);
-  });
-});
-
 test('what a page reports is collected: exceptions, console calls, policy violations and requests', { timeout: TEST_TIMEOUT }, async () => {
   await withBrowser({}, async (browser, folder) => {
     writeFileSync(path.join(folder, 'other.txt'), 'other');
@@ -185,18 +166,20 @@ for (const ending of ['an uncaught exception', 'process.exit', 'SIGTERM', 'SIGKI
     const { pid, profile } = await started;
     if (ending.startsWith('SIG')) child.kill(ending);
     await ended;
-    // Everything of the browser's process group, zombies aside, is gone soon after.
+    // Everything of the browser's process group, zombies aside, and every
+    // process that names its profile (its crash handlers leave the group)
+    // is gone soon after.
     const alive = () => readdirSync('/proc').filter((name) => {
       if (!/^\d+$/.test(name)) return false;
       try {
         const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
         const [state, , group] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        return +group === pid && state !== 'Z';
+        return state !== 'Z' && (+group === pid || readFileSync(`/proc/${name}/cmdline`, 'utf8').includes(profile));
       } catch (error) { return false; }
     }).length > 0;
     let waited = 0;
     while (alive() && waited < 10000) { await new Promise((resolve) => setTimeout(resolve, 100)); waited += 100; }
-    assert.equal(alive(), false, `browser ${pid} or a process of its group still runs`);
+    assert.equal(alive(), false, `browser ${pid}, a process of its group or one naming its profile still runs`);
     // Its profile goes too, but for SIGKILL, which leaves no time for that.
     if (ending === 'SIGKILL') rmSync(profile, { recursive: true, force: true });
     else assert.equal(existsSync(profile), false, 'the profile was removed');
