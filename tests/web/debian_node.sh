@@ -29,11 +29,13 @@ if [ -z "$debian_versions" ]; then
   echo "debian_node: no Debian archive known to apt offers nodejs (apt-get update, or configure with -DLEXIBOX_WEB_NODE=<a node>)" >&2
   exit 1
 fi
-version=$(printf '%s\n' "$debian_versions" | head -n 1)
+version=${debian_versions%%$'\n'*}
 system_version=$(dpkg-query -W -f='${Version}' nodejs 2>/dev/null || true)
 
-if installed nodejs && printf '%s\n' "$debian_versions" | grep -qxF -- "$system_version"; then
-  node=$(dpkg -L nodejs | grep -m 1 -E '^/usr/bin/node(js)?$')
+# Whole-input readers after the pipes here: a grep that stopped at its first
+# match would leave dpkg a broken pipe, and pipefail would end the script.
+if installed nodejs && [[ $'\n'$debian_versions$'\n' == *$'\n'"$system_version"$'\n'* ]]; then
+  node=$(dpkg -L nodejs | awk '/^\/usr\/bin\/node(js)?$/ && !found { print; found = 1 }')
   cat >"$wrapper.new" <<WRAPPER
 #!/bin/sh
 # Debian's nodejs $system_version, as installed.
