@@ -5,7 +5,7 @@
 import { readFileSync, statSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchBrowser } from '../tests/web/browser.js';
+import { launch } from '../tests/web/browser.js';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const pageFile = path.resolve(process.argv[2] || path.join(here, '..', 'build-web', 'lexibox.html'));
@@ -52,67 +52,55 @@ function cpuSeconds(pids) {
   return byKind;
 }
 
-// The browser's own process is the one started with the fresh profile.
-function browserProcess(profile) {
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const command = readFileSync(`/proc/${name}/cmdline`, 'utf8');
-      if (command.includes(`--user-data-dir=${profile}`) && !command.includes('--type=')) return +name;
-    } catch (error) { /* gone meanwhile */ }
-  }
-  throw new Error('the browser process was not found');
-}
-
-const { context, close, profile } = await launchBrowser();
+const browser = await launch();
 
 // Processor time of the page (its renderer) and of the whole browser while
 // the game waits, as parts of a core.
 async function cpuWhileWaiting(page) {
-  await page.waitForTimeout(2000);
-  const pids = processTree(browserProcess(profile));
+  await page.sleep(2000);
+  const pids = processTree(browser.pid);
   const before = cpuSeconds(pids);
-  await page.waitForTimeout(IDLE_SECONDS * 1000);
+  await page.sleep(IDLE_SECONDS * 1000);
   const after = cpuSeconds(pids);
   return { page: (after.renderer - before.renderer) / IDLE_SECONDS, all: (after.all - before.all) / IDLE_SECONDS };
 }
 try {
   const firstFrames = [];
   for (let i = 0; i < LOADS; ++i) {
-    const page = await context.newPage();
+    const page = await browser.newPage();
     await page.goto(url);
-    await page.waitForFunction(() => window.lexiboxPage && lexiboxPage.test.firstFrameAt > 0);
+    await page.waitFor(() => window.lexiboxPage && lexiboxPage.test.firstFrameAt > 0);
     firstFrames.push(await page.evaluate(() => lexiboxPage.test.firstFrameAt));
     await page.close();
   }
 
-  const page = await context.newPage();
+  const page = await browser.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => window.lexiboxPage && lexiboxPage.test.waiting);
+  await page.waitFor(() => window.lexiboxPage && lexiboxPage.test.waiting);
   for (const key of TO_THE_MENU) {
     const before = await page.evaluate(() => lexiboxPage.keysTaken);
-    await page.keyboard.press(key);
-    await page.waitForFunction((n) => lexiboxPage.keysTaken > n, before);
+    await page.press(key);
+    await page.waitFor((n) => lexiboxPage.keysTaken > n, before);
   }
   // The command menu, waiting: nothing on it blinks.
-  await page.waitForFunction(() => lexiboxPage.test.waiting && !lexiboxPage.blinkTimer);
+  await page.waitFor(() => lexiboxPage.test.waiting && !lexiboxPage.blinkTimer);
   const idle = await cpuWhileWaiting(page);
 
   // A few rolls and letters, so the frames include dice and reveals; then a
   // roll's blinking letter prompt, waiting.
   for (const key of ['R', 'e', 'Space', 'R', 'a', 'Space', 'R', 's', 'Space']) {
-    await page.keyboard.press(key);
-    await page.waitForTimeout(1500);
+    await page.press(key);
+    await page.sleep(1500);
   }
-  await page.waitForFunction(() => lexiboxPage.test.waiting);
+  await page.waitFor(() => lexiboxPage.test.waiting);
   const paints = await page.evaluate(() => lexiboxPage.test.paintTimes);
-  await page.keyboard.press('R');
-  await page.waitForFunction(() => lexiboxPage.test.waiting && lexiboxPage.blinkTimer);
+  await page.press('R');
+  await page.waitFor(() => lexiboxPage.test.waiting && lexiboxPage.blinkTimer);
   const blinking = await cpuWhileWaiting(page);
 
   const size = statSync(pageFile).size;
   const line = (name, value, goal) => console.log(`${name.padEnd(44)} ${value.padEnd(22)} ${goal}`);
-  console.log(`LEXIBOX page benchmark: ${path.basename(pageFile)} in headless Chromium ${context.browser()?.version() ?? ''}`);
+  console.log(`LEXIBOX page benchmark: ${path.basename(pageFile)} in headless ${browser.version}, node ${process.version}`);
   line('figure', 'measured', 'goal');
   line(`page load to the title's first frame (${LOADS})`, `median ${median(firstFrames).toFixed(1)} ms`, '< 300 ms');
   // The page's clock counts in steps of 0.1 ms, so the mean says more than
@@ -128,5 +116,5 @@ try {
   line('  the whole browser', percent(blinking.all), '');
   line('the one file', `${(size / 1048576).toFixed(3)} MiB`, '< 1.5 MiB');
 } finally {
-  await close();
+  await browser.close();
 }

@@ -3,40 +3,27 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { launchBrowser, openPage, rowText, waitForEnd, waitForText, keyName } from './browser.js';
+import path from 'node:path';
+import { launch, serveFolder } from './browser.js';
+import { openPage, pagePath, rowText, waitForEnd, waitForText, keyName, TEST_TIMEOUT } from './game_page.js';
 
 const expected = JSON.parse(execFileSync(process.env.LEXIBOX_EXPECTED_GAME, { encoding: 'utf8', maxBuffer: 1 << 26 }));
 
-// A static server of the one file, on a port of the system's choosing.
-async function serveThePage() {
-  const body = readFileSync(process.env.LEXIBOX_PAGE);
-  const server = createServer((request, response) => {
-    response.writeHead(request.url === '/lexibox.html' ? 200 : 404, { 'Content-Type': 'text/html' });
-    response.end(request.url === '/lexibox.html' ? body : '');
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/lexibox.html`, stop: () => server.close() };
-}
-
 for (const from of ['disk', 'a static server']) {
-  test(`the page opens on the title from ${from}, asking for nothing else`, async () => {
-    const { context, close } = await launchBrowser();
-    const server = from === 'disk' ? null : await serveThePage();
+  test(`the page opens on the title from ${from}, asking for nothing else`, { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
+    // A static server of the page's folder, on a port of the system's choosing.
+    const server = from === 'disk' ? null : await serveFolder(path.dirname(pagePath()));
     try {
-      const page = await context.newPage();
-      const requests = [];
-      page.on('request', (request) => requests.push(request.url()));
-      const opened = await openPage(context, { page, url: server?.url });
+      const opened = await openPage(browser, { url: server?.url(path.basename(pagePath())) });
       await waitForText(opened, 'Instructions (Y/n)?:');
       assert.match(await rowText(opened, 14), /W O R D {3}P U Z Z L E/);
-      assert.deepEqual(requests.filter((url) => !url.startsWith('data:')), [opened.url()]);
-      assert.deepEqual(opened.lexiboxErrors, []);
+      assert.deepEqual(opened.requests.filter((url) => !url.startsWith('data:')), [opened.url()]);
+      assert.deepEqual(opened.errors, []);
       assert.equal(await opened.evaluate(() => lexiboxPage.test.state().playing), true);
     } finally {
-      server?.stop();
-      await close();
+      await server?.close();
+      await browser.close();
     }
   });
 }
@@ -58,24 +45,22 @@ async function playScripted(page) {
     lexiboxPage.test.setRandom(randoms);
   }, expected.randoms);
   // The player's own file, through the control beside the screen.
-  await page.setInputFiles('#puzzle-file', {
-    name: 'kestro.one', mimeType: 'text/plain', buffer: Buffer.from(expected.puzzles, 'latin1'),
-  });
-  await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null);
+  await page.setInputFiles('#puzzle-file', { name: 'kestro.one', buffer: Buffer.from(expected.puzzles, 'latin1') });
+  await page.waitFor(() => lexiboxPage.puzzleBytes !== null);
   await page.evaluate(() => { lexiboxPage.test.play(); });
   const waitsBegan = [];
   for (let i = 0; i < expected.checkpoints.length; ++i) {
-    await page.waitForFunction((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 60000 });
+    await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 60000 });
     const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor(),
                                                 now: performance.now() }));
     waitsBegan.push(shown.now);
     const wanted = expected.checkpoints[i];
     assert.equal(differences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
     assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape, shown.cursor.colour], wanted.cursor, `cursor at wait ${i + 1}`);
-    await page.keyboard.press(keyName(expected.keys[i]));
+    await page.press(keyName(expected.keys[i]));
   }
   await waitForEnd(page);
-  assert.equal(await page.isVisible('text=The game has ended.'), true);
+  assert.equal(await page.isTextVisible('The game has ended.'), true);
   assert.equal(await page.isVisible('#new-game'), true);
   return { tones: await page.evaluate(() => lexiboxPage.test.tones), waitsBegan };
 }
@@ -91,10 +76,10 @@ function byKey(list) {
   return groups;
 }
 
-test('a scripted one-round game shows what the terminal build shows, wait by wait, to the end', async () => {
-  const { context, close } = await launchBrowser();
+test('a scripted one-round game shows what the terminal build shows, wait by wait, to the end', { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
   try {
-    const page = await openPage(context, { hold: true });
+    const page = await openPage(browser, { hold: true });
     const { tones } = await playScripted(page);
 
     // Each run has the same pitches, lengths and spacing on WebAudio's clock
@@ -125,18 +110,18 @@ test('a scripted one-round game shows what the terminal build shows, wait by wai
         assert.ok(Math.abs(onAudio - (wanted[j].start - wanted[anchor].start)) < 1, `start of ${what}`);
       }
     }
-    assert.deepEqual(page.lexiboxErrors, []);
+    assert.deepEqual(page.errors, []);
   } finally {
-    await close();
+    await browser.close();
   }
 });
 
-test('without WebAudio the same game plays silently and still waits out every tone', async () => {
-  const { context, close } = await launchBrowser();
+test('without WebAudio the same game plays silently and still waits out every tone', { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
   try {
-    const page = await context.newPage();
+    const page = await browser.newPage();
     await page.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
-    const opened = await openPage(context, { hold: true, page });
+    const opened = await openPage(browser, { hold: true, page });
     const { tones, waitsBegan } = await playScripted(opened);
     assert.equal(tones.length, expected.tones.length);
     assert.ok(tones.every((t) => t.audioStart === null), 'nothing was scheduled');
@@ -147,8 +132,8 @@ test('without WebAudio the same game plays silently and still waits out every to
       const got = byKey(tones).get(keysTaken);
       assert.ok(waitsBegan[keysTaken] - got[0].start >= sounding - 1, `the wait after key ${keysTaken} came after its tones`);
     }
-    assert.deepEqual(opened.lexiboxErrors, []);
+    assert.deepEqual(opened.errors, []);
   } finally {
-    await close();
+    await browser.close();
   }
 });

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { launchBrowser, openPage, waitForEnd, waitForText, TO_THE_BOARD } from './browser.js';
+import { launch } from './browser.js';
+import { openPage, waitForEnd, waitForText, TO_THE_BOARD, TEST_TIMEOUT } from './game_page.js';
 
 const MISSING = "ERROR!  'kestro.one' file  missing";
 const TOO_LARGE = 'File too large, maximum 1000 puzzles per file!';
@@ -33,10 +34,10 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(c.name, async () => {
-    const { context, close } = await launchBrowser();
+  test(c.name, { timeout: TEST_TIMEOUT }, async () => {
+    const browser = await launch();
     try {
-      const page = await openPage(context, { hold: true });
+      const page = await openPage(browser, { hold: true });
       if (c.file) {
         // Through a file on disk, as a player picks it (and as a 50 MB one must go).
         const folder = mkdtempSync(path.join(tmpdir(), 'lexibox-puzzles-'));
@@ -44,14 +45,14 @@ for (const c of cases) {
         writeFileSync(file, c.file);
         try {
           await page.setInputFiles('#puzzle-file', file);
-          await page.waitForFunction(() => lexiboxPage.puzzleBytes !== null, null, { timeout: 60000 });
+          await page.waitFor(() => lexiboxPage.puzzleBytes !== null, undefined, { timeout: 60000 });
         } finally {
           rmSync(folder, { recursive: true, force: true });
         }
       }
       await page.evaluate(() => { lexiboxPage.test.play(); });
       if (!c.file) await page.evaluate(() => lexiboxPage.test.removePuzzleFile());
-      for (const key of TO_THE_BOARD) await page.keyboard.press(key);
+      for (const key of TO_THE_BOARD) await page.press(key);
       await waitForText(page, c.shows);
 
       // The tab answers at once while the game shows its screen.
@@ -60,15 +61,15 @@ for (const c of cases) {
       assert.ok(Date.now() - started < 5000, 'the page still paints');
 
       if (c.shows === MISSING || c.shows === TOO_LARGE) {
-        await page.keyboard.press('Space');
+        await page.press('Space');
         await waitForEnd(page);
-        assert.equal(await page.isVisible('text=The game has ended.'), true);
+        assert.equal(await page.isTextVisible('The game has ended.'), true);
       } else {
         assert.equal(await page.evaluate(() => lexiboxPage.playing), true);
       }
-      assert.deepEqual(page.lexiboxErrors, []);
+      assert.deepEqual(page.errors, []);
     } finally {
-      await close();
+      await browser.close();
     }
   });
 }

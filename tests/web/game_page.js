@@ -1,0 +1,96 @@
+// The LEXIBOX page under test, on top of the DevTools client (browser.js):
+// opening it, reading its screen back as text, waiting for what the game
+// does, typing at it, and looking at the pixels of the screen.
+import path from 'node:path';
+import { decodePNG, fileURL } from './browser.js';
+
+export function pagePath() {
+  const page = process.env.LEXIBOX_PAGE;
+  if (!page) throw new Error('LEXIBOX_PAGE must name the built lexibox.html');
+  return path.resolve(page);
+}
+
+// Long enough for a slow machine (CI's have two cores), short enough that a
+// hung test is reported by name before ctest ends the whole file.
+export const TEST_TIMEOUT = 240000;
+
+// Opens the page in `page` (a new one of the browser's when not given),
+// optionally held before its first game so a test can set it up, from disk
+// or from `url`.
+export async function openPage(browser, { hold = false, page = null, url = null } = {}) {
+  page = page || await browser.newPage();
+  if (hold) await page.addInitScript(() => { window.lexiboxHold = true; });
+  await page.goto(url || fileURL(pagePath()));
+  await page.waitFor(() => window.lexiboxPage && lexiboxPage.canvas);
+  return page;
+}
+
+// The text of a row 1-25 of the cells the game presented last, blanks kept.
+export async function rowText(page, row) {
+  return page.evaluate((r) => {
+    const cells = lexiboxPage.test.cells().slice((r - 1) * 80, r * 80);
+    return cells.map((c) => { const code = c & 0xff; return code === 0 ? ' ' : lexiboxPage.glyphs[code]; }).join('');
+  }, row);
+}
+
+export async function screenText(page) {
+  const rows = [];
+  for (let row = 1; row <= 25; ++row) rows.push(await rowText(page, row));
+  return rows.join('\n');
+}
+
+export async function waitForText(page, text, timeout = 60000) {
+  await page.waitFor((t) => {
+    const cells = lexiboxPage.test.cells();
+    let all = '';
+    for (const c of cells) { const code = c & 0xff; all += code === 0 ? ' ' : lexiboxPage.glyphs[code]; }
+    return all.includes(t);
+  }, text, { timeout });
+}
+
+// Waits until the game waits for a key with none queued.
+export async function waitForKeyWait(page, timeout = 60000) {
+  await page.waitFor(() => lexiboxPage.test.waiting && lexiboxPage.keys.length === 0, undefined, { timeout });
+}
+
+export async function waitForEnd(page, timeout = 60000) {
+  await page.waitFor(() => !lexiboxPage.playing, undefined, { timeout });
+}
+
+// The key to press for a PC key code of the script.
+export function keyName(code) {
+  if (code === 13) return 'Enter';
+  if (code === 32) return 'Space';
+  if (code === 27) return 'Escape';
+  if (code === 8) return 'Backspace';
+  return String.fromCharCode(code);
+}
+
+// Types keys one after another, each once the game has taken the one before.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    const before = await page.evaluate(() => lexiboxPage.keysTaken);
+    await page.press(key);
+    await page.waitFor((n) => lexiboxPage.keysTaken > n, before);
+  }
+}
+
+// A real screenshot of the canvas, in device pixels: { width, height,
+// pixel(x, y) as '#rrggbb' }.
+export async function takeScreenshot(page) {
+  return decodePNG(await page.screenshot({ selector: '#screen' }));
+}
+
+// The pixels of a rectangle of a screenshot, row by row.
+export function shotRegion(shot, x, y, width, height) {
+  const rows = [];
+  for (let py = y; py < y + height; ++py) {
+    const row = [];
+    for (let px = x; px < x + width; ++px) row.push(shot.pixel(px, py));
+    rows.push(row);
+  }
+  return rows;
+}
+
+// No instructions, one round, no sound, Ann and Bob: the board with the menu.
+export const TO_THE_BOARD = ['n', '1', 'Enter', 'n', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space'];
