@@ -5,6 +5,7 @@
 # below it:
 #
 #   program (main.cpp)  ── driver ── screens ── core ── console, puzzles
+#                       ├─ computer ── core
 #                       └─ platform ── console
 #
 # A layer sees only the headers of what it links, because every layer has an
@@ -33,3 +34,32 @@ lexibox_layer(driver LINKS lexibox_screens)
 add_library(lexibox_game INTERFACE)
 target_link_libraries(lexibox_game INTERFACE lexibox_driver)
 
+
+# The computer player: its word list, its choices and its seat at the
+# keyboard. The list is Debian's wamerican, packed into the program when it is
+# built; without it the build goes on, and the computer names letters by how
+# often English uses them.
+set(LEXIBOX_WORD_LIST /usr/share/dict/american-english CACHE FILEPATH
+    "The word list the computer player knows, one word a line (Debian's wamerican)")
+lexibox_layer(computer LINKS lexibox_core)
+add_executable(lexibox_pack_words ${LEXIBOX_ROOT}/tools/pack_words.cpp ${LEXIBOX_ROOT}/src/computer/word_list.cpp)
+target_include_directories(lexibox_pack_words PRIVATE "${CMAKE_BINARY_DIR}/layers/computer")
+target_compile_options(lexibox_pack_words PRIVATE ${LEXIBOX_STRICT_WARNINGS})
+if(EMSCRIPTEN)
+  # The browser build runs the packer under node, on the machine's own files.
+  target_link_options(lexibox_pack_words PRIVATE -sNODERAWFS=1)
+endif()
+set(lexibox_word_list_input "")
+if(EXISTS "${LEXIBOX_WORD_LIST}")
+  set(lexibox_word_list_input "${LEXIBOX_WORD_LIST}")
+else()
+  message(STATUS "No word list at ${LEXIBOX_WORD_LIST} (Debian's wamerican): the computer player names letters by frequency")
+endif()
+set(lexibox_packed_words "${CMAKE_BINARY_DIR}/generated/packed_words.cpp")
+add_custom_command(OUTPUT "${lexibox_packed_words}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated"
+  COMMAND lexibox_pack_words "${LEXIBOX_WORD_LIST}" "${lexibox_packed_words}"
+  DEPENDS lexibox_pack_words ${lexibox_word_list_input}
+  COMMENT "Packing the computer player's word list"
+  VERBATIM)
+target_sources(lexibox_computer PRIVATE "${lexibox_packed_words}")
