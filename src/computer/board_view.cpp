@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/text_screen.h"
 #include "core/game_state.h"
 
 namespace lexibox {
@@ -33,5 +34,7 @@ BoardView lookAtBoard(const GameState& state) {
     }
     return view;
 }
+
+std::string answerTyped(const GameState& state) { return upperCase(state.wordGuess); }
 
 }  // namespace lexibox

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lexibox {
 
@@ -23,11 +24,14 @@ struct BoardView {
     std::int64_t ownMoney = 0;
     std::int64_t otherMoney = 0;
     int diceTotal = 0;        // what each occurrence of the next letter earns
+    std::vector<std::string> wrongAnswers;  // whole answers typed in this round and refused
     bool operator==(const BoardView&) const = default;
 };
 
 // The board as it stands, from the game's record: each character of the answer
 // goes into the pattern only once a letter guess has revealed it.
 BoardView lookAtBoard(const GameState& state);
+// The whole answer last typed in the guess field, as the field showed it.
+std::string answerTyped(const GameState& state);
 
 }  // namespace lexibox

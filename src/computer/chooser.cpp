@@ -149,6 +149,10 @@ bool chance(double probability, std::mt19937_64& luck) {
 // The reference player knows no words but the last one: with a single letter
 // hidden it tries the unnamed letters, commonest first, for one that makes a
 // word of the list there.
+bool refusedBefore(const BoardView& view, const std::string& answer) {
+    return std::find(view.wrongAnswers.begin(), view.wrongAnswers.end(), answer) != view.wrongAnswers.end();
+}
+
 std::optional<std::string> lastLetterGuess(const BoardView& view, const std::string& unnamed, const WordList& words) {
     if (std::count(view.pattern.begin(), view.pattern.end(), BoardView::kHidden) != 1) return std::nullopt;
     std::size_t at = view.pattern.find(BoardView::kHidden);
@@ -158,7 +162,8 @@ std::optional<std::string> lastLetterGuess(const BoardView& view, const std::str
     std::string answer = view.pattern;
     for (char letter : unnamed) {
         answer[at] = letter;
-        if (words.contains(std::string_view(answer).substr(start, end - start))) return answer;
+        if (words.contains(std::string_view(answer).substr(start, end - start)) && !refusedBefore(view, answer))
+            return answer;
     }
     return std::nullopt;
 }
@@ -198,9 +203,11 @@ Decision decide(const BoardView& view, Stage stage, const WordList& words, const
     const auto characters = static_cast<double>(view.pattern.size() - static_cast<std::size_t>(std::count(
                                                                           view.pattern.begin(), view.pattern.end(), ' ')));
     if (known(slots)) {
-        if (characters == 0 || hiddenCount / characters <= strength.guessAtHidden + 1e-12)
-            return {Decision::Kind::Guess, filledIn(view, slots, [](const WordSlot& slot) { return slot.candidates.front(); }),
-                    0};
+        std::string answer = filledIn(view, slots, [](const WordSlot& slot) { return slot.candidates.front(); });
+        // A known answer that was refused is not in the list: the letters
+        // will show what it is.
+        bool due = characters == 0 || hiddenCount / characters <= strength.guessAtHidden + 1e-12;
+        if (due && !refusedBefore(view, answer)) return {Decision::Kind::Guess, answer, 0};
         return {Decision::Kind::Roll, "", 0};
     }
     bool fewLeft = std::all_of(slots.begin(), slots.end(),
@@ -209,13 +216,11 @@ Decision decide(const BoardView& view, Stage stage, const WordList& words, const
     for (const WordSlot& slot : slots)
         if (slot.hidden > 0) answers *= static_cast<double>(slot.candidates.size());
     if (fewLeft && answers <= kFewAnswers && chance(strength.rush, luck)) {
-        return {Decision::Kind::Guess, filledIn(view, slots,
-                                                [&luck](const WordSlot& slot) {
-                                                    std::uniform_int_distribution<std::size_t> pick(
-                                                        0, slot.candidates.size() - 1);
-                                                    return slot.candidates[pick(luck)];
-                                                }),
-                0};
+        std::string answer = filledIn(view, slots, [&luck](const WordSlot& slot) {
+            std::uniform_int_distribution<std::size_t> pick(0, slot.candidates.size() - 1);
+            return slot.candidates[pick(luck)];
+        });
+        if (!refusedBefore(view, answer)) return {Decision::Kind::Guess, answer, 0};
     }
     return {Decision::Kind::Roll, "", 0};
 }

@@ -28,10 +28,14 @@ struct Strength {
     double rush = 0;
 };
 
+// The money is in the letters: a known answer guessed at once earns $100,
+// each of its letters named first about $70 a place. So the stronger a level,
+// the more of a known answer it names before it guesses; the weaker, the
+// sooner it guesses, and the more often a guess among a few answers.
 namespace strength {
-inline constexpr Strength kEasy{"easy", true, 0.55, 0.35, 0.5};
-inline constexpr Strength kFair{"fair", true, 0.2, 0.6, 0.15};
-inline constexpr Strength kHard{"hard", true, 0, 1, 0};
+inline constexpr Strength kEasy{"easy", true, 0.8, 1, 0.6};
+inline constexpr Strength kFair{"fair", true, 0.35, 0.6, 0.2};
+inline constexpr Strength kHard{"hard", true, 0, 0.2, 0};
 inline constexpr Strength kReference{"reference", false, 0, 0, 0};
 }  // namespace strength
 

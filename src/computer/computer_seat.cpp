@@ -36,6 +36,11 @@ const Strength& ComputerSeat::strengthOf(int player) const {
 }
 
 void ComputerSeat::expect(const KeyRequest& request, std::deque<PcKey>& unread) {
+    // A message straight after a guess of the answer says it was wrong; the
+    // score screen ends the round.
+    if (request_.asks == Asks::Answer && request.asks == Asks::AnyKey && request.player != 0 && board_ != nullptr)
+        wrongAnswers_.push_back(answerTyped(*board_));
+    if (request.asks == Asks::AnyKey && request.player == 0) wrongAnswers_.clear();
     request_ = request;
     planned_.clear();
     acting_ = answers(request);
@@ -63,7 +68,11 @@ void ComputerSeat::type(std::string_view text, Nanos after) {
 }
 
 void ComputerSeat::plan(const KeyRequest& request) {
-    auto view = [&] { return board_ != nullptr ? lookAtBoard(*board_) : BoardView{}; };
+    auto view = [&] {
+        BoardView seen = board_ != nullptr ? lookAtBoard(*board_) : BoardView{};
+        seen.wrongAnswers = wrongAnswers_;
+        return seen;
+    };
     switch (request.asks) {
         case Asks::CommandMenu: {
             Decision decision = decide(view(), Stage::Command, words_, strengthOf(request.player), luck_);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "computer/board_view.h"
 #include "computer/chooser.h"
@@ -81,6 +82,7 @@ private:
     bool acting_ = false;
     std::deque<Planned> planned_;
     std::string answer_;          // the guess chosen at the command menu, typed at the field
+    std::vector<std::string> wrongAnswers_;  // refused in this round, by either player
     bool escapePending_ = false;  // Esc typed during its turn, for the next command menu
 };
 

@@ -37,21 +37,24 @@ class BitReader {
 public:
     explicit BitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     bool get(unsigned& code) {
-        if (used_ + kCodeBits > bytes_.size() * 8) return false;
-        code = 0;
-        for (int bit = 0; bit < kCodeBits; ++bit, ++used_)
-            if ((bytes_[used_ / 8] >> (used_ % 8)) & 1U) code |= 1U << bit;
+        while (held_ < kCodeBits) {
+            if (next_ == bytes_.size()) return false;
+            bits_ |= static_cast<std::uint64_t>(bytes_[next_++]) << held_;
+            held_ += 8;
+        }
+        code = static_cast<unsigned>(bits_ & ((1U << kCodeBits) - 1));
+        bits_ >>= kCodeBits;
+        held_ -= kCodeBits;
         return true;
     }
     // True when only the padding of the last byte is left, and it is zero.
-    bool atEnd() const {
-        if ((used_ + 7) / 8 != bytes_.size()) return false;
-        return used_ % 8 == 0 || (bytes_.back() >> (used_ % 8)) == 0;
-    }
+    bool atEnd() const { return next_ == bytes_.size() && held_ < 8 && bits_ == 0; }
 
 private:
     std::span<const std::uint8_t> bytes_;
-    std::size_t used_ = 0;
+    std::size_t next_ = 0;
+    std::uint64_t bits_ = 0;
+    int held_ = 0;
 };
 
 }  // namespace
@@ -138,31 +141,38 @@ WordList WordList::unpack(std::span<const std::uint8_t> packed, std::string& pro
         Group& group = list.groups_[static_cast<std::size_t>(length)];
         const std::size_t count = counts[static_cast<std::size_t>(length)];
         const auto size = static_cast<std::size_t>(length);
-        group.text.reserve(count * size);
-        group.letters.reserve(count);
-        std::string word(size, 'A');
+        group.text.resize(count * size);
+        group.letters.resize(count);
+        char* word = group.text.data();
         for (std::size_t index = 0; index < count; ++index) {
             unsigned shared = 0;
             if (!reader.get(shared) || shared >= size || (index == 0 && shared != 0)) {
                 problem = "the word list is damaged";
                 return {};
             }
+            // Each word starts as a copy of the one before it.
+            if (index > 0) std::copy(word - size, word - size + shared, word);
+            std::uint32_t mask = index > 0 ? letterMask(std::string_view(word, shared)) : 0;
+            unsigned first = 0;
             for (std::size_t at = shared; at < size; ++at) {
                 unsigned letter = 0;
                 if (!reader.get(letter) || letter >= 26) {
                     problem = "the word list is damaged";
                     return {};
                 }
+                if (at == shared) first = letter;
                 word[at] = static_cast<char>('A' + letter);
+                mask |= 1U << letter;
             }
-            // Sorted and without repeats, as packing leaves it: what binary
-            // search relies on.
-            if (index > 0 && std::string_view(word) <= std::string_view(group.text).substr((index - 1) * size)) {
+            // Sorted and without repeats, as packing leaves it, which binary
+            // search relies on: the first letter after the shared ones must
+            // come after the one before it had there.
+            if (index > 0 && first <= static_cast<unsigned>((word - size)[shared] - 'A')) {
                 problem = "the word list is out of order";
                 return {};
             }
-            group.text += word;
-            group.letters.push_back(letterMask(word));
+            group.letters[index] = mask;
+            word += size;
         }
     }
     if (!reader.atEnd()) {
