@@ -51,6 +51,9 @@ void ComputerSeat::expect(const KeyRequest& request, std::deque<PcKey>& unread) 
             escapePending_ = true;
         unread.clear();
     }
+    // The person's own source hears every request too, so that a key pad
+    // behind the seat can show what the screen takes.
+    person_.expect(request, unread);
     if (escapePending_ && request.asks == Asks::CommandMenu) {
         unread.push_back(PcKey{key::kEscape, false});
         escapePending_ = false;
