@@ -52,6 +52,8 @@ class ComputerSeat final : public KeySource {
 public:
     ComputerSeat(KeySource& person, Clock& clock, Seating seating, const WordList& words, std::uint64_t seed,
                  Pace pace = {});
+    // The seat keeps the list it is given, which must outlive it.
+    ComputerSeat(KeySource&, Clock&, Seating, const WordList&&, std::uint64_t, Pace = {}) = delete;
 
     // The board it looks at; it sees the record only through lookAtBoard.
     void watch(const GameState& state) { board_ = &state; }

@@ -18,11 +18,49 @@ WordList wordsOf(std::initializer_list<std::string_view> words) {
     return WordList::unpack(packed, problem);
 }
 
+void Person::expect(const KeyRequest& request, std::deque<PcKey>&) {
+    heard.push_back({request, clock_.now()});
+    if (!rule_) return;
+    std::optional<Keys> keys = rule_(request);
+    if (!keys) return;
+    Nanos at = clock_.now() + keys->after;
+    for (char c : keys->text) typed_.push_back({PcKey{static_cast<unsigned char>(c), false}, at});
+    idle_ = Nanos{0};
+}
+
+void Person::collect(std::deque<PcKey>& buffer, Nanos timeout) {
+    auto takeArrived = [&] {
+        bool took = false;
+        while (!typed_.empty() && typed_.front().second <= clock_.now()) {
+            buffer.push_back(typed_.front().first);
+            typed_.pop_front();
+            took = true;
+        }
+        return took;
+    };
+    if (takeArrived() || timeout <= Nanos{0}) return;
+    Nanos until = clock_.now() + timeout;
+    if (!typed_.empty()) {
+        until = std::min(until, typed_.front().second);
+    } else {
+        // A game that waits a whole day of virtual time for a key waits for
+        // one the person will never press.
+        idle_ += timeout;
+        if (idle_ > std::chrono::hours(24)) throw KeysExhausted();
+    }
+    clock_.sleepUntil(until);
+    takeArrived();
+}
+
+void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {
+    std::size_t before = buffer.size();
+    inner_.collect(buffer, timeout);
+    for (std::size_t at = before; at < buffer.size(); ++at) keys.push_back({buffer[at], clock_.now()});
+}
+
 SeatedGame::SeatedGame(Seating seating, const WordList& words, std::uint64_t seed)
-    : seat(keys, clock, seating, words, seed), folder(makeTemporaryFolder()) {
+    : seat(person, clock, seating, words, seed), folder(makeTemporaryFolder()) {
     seat.watch(game.state);
-    // The computer's turns take virtual time with no key from the person.
-    keys.setIdleLimit(std::chrono::hours(24));
 }
 
 SeatedGame::~SeatedGame() {
@@ -42,6 +80,13 @@ bool SeatedGame::run() {
         return true;
     }
     return false;
+}
+
+std::vector<Page> changesOf(const std::vector<Page>& frames) {
+    std::vector<Page> changes;
+    for (const Page& frame : frames)
+        if (changes.empty() || !(changes.back() == frame)) changes.push_back(frame);
+    return changes;
 }
 
 }  // namespace lexibox::support
