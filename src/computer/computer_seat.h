@@ -23,8 +23,8 @@ struct GameState;
 struct Pace {
     std::chrono::nanoseconds think = std::chrono::milliseconds(500);         // before each choice
     std::chrono::nanoseconds perCharacter = std::chrono::milliseconds(100);  // between typed characters
-    std::chrono::nanoseconds message = std::chrono::seconds(2);              // a message on its turn
-    std::chrono::nanoseconds scores = std::chrono::seconds(4);               // the score screen, when no one else reads it
+    std::chrono::nanoseconds message = std::chrono::milliseconds(1500);      // a message on its turn
+    std::chrono::nanoseconds scores = std::chrono::seconds(3);               // the score screen, when no one else reads it
 };
 
 // Which seats the computer takes, and how well it plays in each.
