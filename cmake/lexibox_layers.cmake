@@ -42,12 +42,23 @@ target_link_libraries(lexibox_game INTERFACE lexibox_driver)
 set(LEXIBOX_WORD_LIST /usr/share/dict/american-english CACHE FILEPATH
     "The word list the computer player knows, one word a line (Debian's wamerican)")
 lexibox_layer(computer LINKS lexibox_core)
-add_executable(lexibox_pack_words ${LEXIBOX_ROOT}/tools/pack_words.cpp ${LEXIBOX_ROOT}/src/computer/word_list.cpp)
-target_include_directories(lexibox_pack_words PRIVATE "${CMAKE_BINARY_DIR}/layers/computer")
-target_compile_options(lexibox_pack_words PRIVATE ${LEXIBOX_STRICT_WARNINGS})
-if(EMSCRIPTEN)
-  # The browser build runs the packer under node, on the machine's own files.
-  target_link_options(lexibox_pack_words PRIVATE -sNODERAWFS=1)
+set(lexibox_packer_sources ${LEXIBOX_ROOT}/tools/pack_words.cpp ${LEXIBOX_ROOT}/src/computer/word_list.cpp)
+if(CMAKE_CROSSCOMPILING)
+  # The browser build packs the list with the machine's own compiler: the
+  # packer runs during the build, where the page's WebAssembly cannot.
+  find_program(LEXIBOX_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+  set(lexibox_packer "${CMAKE_BINARY_DIR}/pack_words")
+  add_custom_command(OUTPUT "${lexibox_packer}"
+    COMMAND "${LEXIBOX_HOST_CXX}" -std=c++20 -O2 "-I${CMAKE_BINARY_DIR}/layers/computer" ${lexibox_packer_sources}
+            -o "${lexibox_packer}"
+    DEPENDS ${lexibox_packer_sources} ${LEXIBOX_ROOT}/src/computer/word_list.h
+    COMMENT "Building the word-list packer for this machine"
+    VERBATIM)
+else()
+  add_executable(lexibox_pack_words ${lexibox_packer_sources})
+  target_include_directories(lexibox_pack_words PRIVATE "${CMAKE_BINARY_DIR}/layers/computer")
+  target_compile_options(lexibox_pack_words PRIVATE ${LEXIBOX_STRICT_WARNINGS})
+  set(lexibox_packer lexibox_pack_words)
 endif()
 set(lexibox_word_list_input "")
 if(EXISTS "${LEXIBOX_WORD_LIST}")
@@ -58,8 +69,8 @@ endif()
 set(lexibox_packed_words "${CMAKE_BINARY_DIR}/generated/packed_words.cpp")
 add_custom_command(OUTPUT "${lexibox_packed_words}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated"
-  COMMAND lexibox_pack_words "${LEXIBOX_WORD_LIST}" "${lexibox_packed_words}"
-  DEPENDS lexibox_pack_words ${lexibox_word_list_input}
+  COMMAND ${lexibox_packer} "${LEXIBOX_WORD_LIST}" "${lexibox_packed_words}"
+  DEPENDS ${lexibox_packer} ${lexibox_word_list_input}
   COMMENT "Packing the computer player's word list"
   VERBATIM)
 target_sources(lexibox_computer PRIVATE "${lexibox_packed_words}")
