@@ -248,8 +248,7 @@ int main(int argc, char** argv) {
     std::printf("  start to the first title screen (n=%d): %.1f ms, with --computer %.1f ms: %+.1f ms (goal < %.0f ms) %s\n",
                 options.starts, median(plain), median(against), added, kStartGoalMs,
                 added < kStartGoalMs ? "yes" : "NO");
-    std::printf("  the page today is 0.80 MiB; with the list about %.2f MiB (goal < %.1f MiB)\n\n",
-                0.80 + static_cast<double>(packed.size()) * 4 / 3 / 1024 / 1024, kPageGoalMiB);
+    std::printf("  (the page as a whole, goal < %.1f MiB, is measured by bench/web_bench.mjs)\n\n", kPageGoalMiB);
     std::fflush(stdout);
 
     std::printf("Strength: %d games of %d rounds per level against the reference, on the bundled puzzles,\n",
