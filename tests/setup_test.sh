@@ -73,11 +73,11 @@ while IFS='|' read -r name user_id sudo installed arguments environment expected
         failures=$((failures + 1))
     fi
 done <<'CASES'
-root installs what is missing|0|none|g++ cmake SOUND|||root: apt-get install -y -qq --no-install-recommends make pkg-config libncurses-dev|
+root installs what is missing|0|none|g++ cmake SOUND|||root: apt-get install -y -qq --no-install-recommends make pkg-config libncurses-dev wamerican|
 nothing is missing|1000|none|GAME SOUND||||
-user with a working sudo|1000|works|g++ cmake make pkg-config SOUND|||sudo: apt-get install -y -qq --no-install-recommends libncurses-dev|
-user without sudo|1000|none|cmake SOUND||||As root, first run: apt-get install --no-install-recommends g++ make pkg-config libncurses-dev
-user refused by sudo|1000|refuses|g++ cmake make pkg-config SOUND||||As root, first run: apt-get install --no-install-recommends libncurses-dev
+user with a working sudo|1000|works|g++ cmake make pkg-config SOUND|||sudo: apt-get install -y -qq --no-install-recommends libncurses-dev wamerican|
+user without sudo|1000|none|cmake SOUND||||As root, first run: apt-get install --no-install-recommends g++ make pkg-config libncurses-dev wamerican
+user refused by sudo|1000|refuses|g++ cmake make pkg-config SOUND||||As root, first run: apt-get install --no-install-recommends libncurses-dev wamerican
 tests asked for in the cmake arguments|0|none|GAME SOUND tmux|build -DBUILD_TESTING=ON||root: apt-get install -y -qq --no-install-recommends libgtest-dev libgmock-dev googletest libvterm-dev libsdl2-dev libpulse-dev man-db pulseaudio pulseaudio-utils ncurses-term xvfb xterm xdotool x11-utils imagemagick fontconfig fonts-dejavu-core fonts-liberation fonts-noto-mono|
 the sound library where a sound output can exist|0|none|GAME||SDL_AUDIODRIVER=disk|root: apt-get install -y -qq --no-install-recommends libpulse0|
 CASES
