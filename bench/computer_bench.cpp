@@ -95,8 +95,11 @@ void playOne(const Strength& level, int levelSeat, const WordList& words, const 
              std::uint64_t seed, int rounds, Tally& tally) {
     support::VirtualClock clock;
     support::RecordingDisplay display;
+    // Nobody types: the two seats play. A game still going after a day of
+    // virtual time (an answer no letter and no word of the list can finish)
+    // is counted as unfinished.
     support::ScriptedKeys person(clock);
-    person.setIdleLimit(std::chrono::hours(24 * 365));
+    person.setIdleLimit(std::chrono::hours(24));
     support::RecordingAudio audio;
     Seating seating = levelSeat == 1 ? Seating::both(level, strength::kReference)
                                      : Seating::both(strength::kReference, level);
@@ -114,8 +117,6 @@ void playOne(const Strength& level, int levelSeat, const WordList& words, const 
     watch.watch(played.state);
     bool ended = false;
     try {
-        // A game whose answer no letter can finish could go on for ever; a
-        // day of virtual time is far past any real one.
         runGame(played);
     } catch (const ProgramEnd&) {
         ended = true;
