@@ -184,7 +184,9 @@ TEST(ComputerGameTest, APersonsKeyCutsShortTheComputersPause) {
 }
 
 // Esc at its command menu and Ctrl-C anywhere still end the game on the
-// computer's turn; an Esc elsewhere in its turn ends it at the next menu.
+// computer's turn; an Esc elsewhere in its turn ends it at the next menu. At
+// the log-on, while it types its name, Esc is only a key: the game goes on
+// to the last score screen.
 TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
     struct Case {
         const char* what;
@@ -199,6 +201,7 @@ TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
         {"Ctrl-C at its letter prompt", Asks::Letter, "\x03", 100ms, Asks::Letter, 2},
         {"Ctrl-C while it types the answer", Asks::Answer, "\x03", 650ms, Asks::Answer, 2},
         {"Esc at its letter prompt", Asks::Letter, "\x1b", 100ms, Asks::CommandMenu, 0},
+        {"Esc while it types its name", Asks::Name, "\x1b", 600ms, Asks::AnyKey, 0},
     };
     for (const Case& c : cases) {
         // A level that guesses a known answer at once, and knows only CAT.

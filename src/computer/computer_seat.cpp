@@ -13,6 +13,10 @@ using Asks = KeyRequest::Asks;
 
 bool isKey(const PcKey& pressed, int code) { return !pressed.extended && pressed.code == code; }
 
+// Its turns, where an Esc of the person's is kept for the next command menu;
+// at the log-on, where it types its name, an Esc is only a key.
+bool inTurn(const KeyRequest& request) { return request.player != 0 && request.asks != Asks::Name; }
+
 }  // namespace
 
 std::string computerName(const Seating& seating, int player) {
@@ -47,7 +51,8 @@ void ComputerSeat::expect(const KeyRequest& request, std::deque<PcKey>& unread) 
     if (acting_) {
         // Keys typed ahead on the person's turn are not the computer's to
         // play; an Esc among them still ends the game at the next menu.
-        if (std::any_of(unread.begin(), unread.end(), [](const PcKey& key) { return isKey(key, key::kEscape); }))
+        if (inTurn(request) &&
+            std::any_of(unread.begin(), unread.end(), [](const PcKey& key) { return isKey(key, key::kEscape); }))
             escapePending_ = true;
         unread.clear();
     }
@@ -109,7 +114,7 @@ void ComputerSeat::takePersonKeys(std::deque<PcKey>& typed, std::deque<PcKey>& b
             buffer.push_back(pressed);
             planned_.clear();
         } else {
-            if (isKey(pressed, key::kEscape)) escapePending_ = true;
+            if (isKey(pressed, key::kEscape) && inTurn(request_)) escapePending_ = true;
             // A message it waits out goes on at the person's key; any other
             // key of theirs is not the computer's move.
             if (request_.asks == Asks::AnyKey && !planned_.empty()) {
