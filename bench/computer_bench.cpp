@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "driver/game_driver.h"
+#include "screens/seen_board.h"
 #include "platform/emulated_terminal.h"
 #include "support/fake_devices.h"
 #include "support/test_game.h"
@@ -113,7 +114,7 @@ void playOne(const Strength& level, int levelSeat, const WordList& words, const 
     for (double& value : values) value = std::uniform_real_distribution<double>(0, 1)(dice);
     random.setValues(values);
     Game played(console, random, folder);
-    seat.watch(played.state);
+    seat.watch([&played] { return lookAtBoard(played.state); });
     watch.watch(played.state);
     bool ended = false;
     try {

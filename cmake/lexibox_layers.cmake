@@ -4,9 +4,12 @@
 # Each folder of src/ is a layer and its own library, linking only the layers
 # below it:
 #
-#   program (main.cpp)  ── driver ── screens ── core ── console, puzzles
-#                       ├─ computer ── core
+#   program (main.cpp)  ── driver ── screens ─┬─ core ── console, puzzles
+#                       │                     └─ computer ── console
 #                       └─ platform ── console
+#
+# The computer player's layer sees the console and nothing of the game's
+# record: it knows the board only as the screens show it.
 #
 # A layer sees only the headers of what it links, because every layer has an
 # include root of its own that holds just its folder: a screen that includes
@@ -28,7 +31,7 @@ endfunction()
 lexibox_layer(console)
 lexibox_layer(puzzles)
 lexibox_layer(core LINKS lexibox_console lexibox_puzzles)
-lexibox_layer(screens LINKS lexibox_core)
+lexibox_layer(screens LINKS lexibox_core lexibox_computer)
 lexibox_layer(driver LINKS lexibox_screens)
 # The whole game above the devices, for the programs and tests that run it.
 add_library(lexibox_game INTERFACE)
@@ -41,7 +44,7 @@ target_link_libraries(lexibox_game INTERFACE lexibox_driver)
 # often English uses them.
 set(LEXIBOX_WORD_LIST /usr/share/dict/american-english CACHE FILEPATH
     "The word list the computer player knows, one word a line (Debian's wamerican)")
-lexibox_layer(computer LINKS lexibox_core)
+lexibox_layer(computer LINKS lexibox_console)
 set(lexibox_packer_sources ${LEXIBOX_ROOT}/tools/pack_words.cpp ${LEXIBOX_ROOT}/src/computer/word_list.cpp)
 if(CMAKE_CROSSCOMPILING)
   # The browser build packs the list with the machine's own compiler: the

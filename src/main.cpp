@@ -19,6 +19,7 @@
 #include "platform/steady_clock.h"
 #include "platform/terminal.h"
 #include "puzzles/puzzle_check.h"
+#include "screens/seen_board.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int play(lexibox::Clock& clock, lexibox::AudioOut& audio, const std::optional<le
         Console console(terminal, keys, audio, clock);
         SystemRandom random;
         Game game(console, random, ".");
-        if (seat) seat->watch(game.state);
+        if (seat) seat->watch([&game] { return lookAtBoard(game.state); });
         runGame(game);
     } catch (const ProgramEnd&) {
         return 0;

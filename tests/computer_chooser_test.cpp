@@ -7,6 +7,7 @@
 #include "computer/board_view.h"
 #include "computer/chooser.h"
 #include "core/game_state.h"
+#include "screens/seen_board.h"
 #include "support/seated_game.h"
 
 namespace lexibox {

@@ -138,8 +138,9 @@ TEST(ComputerGameTest, TwoComputersPlayAWholeGameByThemselves) {
     EXPECT_GT(state.score1 + state.score2, 0);
     EXPECT_EQ(support::rowCodes(test.screen(), 1, 6, 32, 13), " GAME OVER ! ");
     std::string winner = state.score1 > state.score2 ? "Computer 1" : "Computer 2";
-    if (state.score1 != state.score2)
+    if (state.score1 != state.score2) {
         EXPECT_EQ(support::rowCodes(test.screen(), 1, 8, 31, 23), "Game Winner: " + winner);
+    }
     // It skipped the instructions, and took its time: a person could follow it.
     EXPECT_FALSE(std::any_of(test.display.frames().begin(), test.display.frames().end(), [](const Page& frame) {
         return support::rowCodes(frame, 3, 2, 13) == "INSTRUCTIONS:";
@@ -224,7 +225,9 @@ TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
         EXPECT_TRUE(sent) << c.what;
         const KeyRequest& last = test.person.heard.back().request;
         EXPECT_EQ(last.asks, c.lastHeard) << c.what;
-        if (c.lastPlayer != 0) EXPECT_EQ(last.player, c.lastPlayer) << c.what;
+        if (c.lastPlayer != 0) {
+            EXPECT_EQ(last.player, c.lastPlayer) << c.what;
+        }
         EXPECT_EQ(test.game.state.roundNumber, 1) << c.what;
         if (guesses) {
             EXPECT_EQ(test.game.state.score2, 0) << c.what;

@@ -6,12 +6,11 @@
 
 namespace lexibox {
 
-struct GameState;
-
 // What a player sees of the round: the category, the hint, the answer row as
-// the board shows it, the letters struck out of the strip, the money. It has
-// no place for the answer, so nothing that decides from it can know more than
-// the board shows.
+// the board shows it, the letters struck out of the strip, the money, and the
+// last guess typed in the answer field. It has no place for the answer, and
+// the computer's layer is built without the game's record, so nothing in it
+// can know more than the board shows.
 struct BoardView {
     // The answer row marks every character not yet revealed with this.
     static constexpr char kHidden = '_';
@@ -24,14 +23,9 @@ struct BoardView {
     std::int64_t ownMoney = 0;
     std::int64_t otherMoney = 0;
     int diceTotal = 0;        // what each occurrence of the next letter earns
+    std::string typed;        // the whole answer last typed in the field, in capitals
     std::vector<std::string> wrongAnswers;  // whole answers typed in this round and refused
     bool operator==(const BoardView&) const = default;
 };
-
-// The board as it stands, from the game's record: each character of the answer
-// goes into the pattern only once a letter guess has revealed it.
-BoardView lookAtBoard(const GameState& state);
-// The whole answer last typed in the guess field, as the field showed it.
-std::string answerTyped(const GameState& state);
 
 }  // namespace lexibox

@@ -42,8 +42,8 @@ const Strength& ComputerSeat::strengthOf(int player) const {
 void ComputerSeat::expect(const KeyRequest& request, std::deque<PcKey>& unread) {
     // A message straight after a guess of the answer says it was wrong; the
     // score screen ends the round.
-    if (request_.asks == Asks::Answer && request.asks == Asks::AnyKey && request.player != 0 && board_ != nullptr)
-        wrongAnswers_.push_back(answerTyped(*board_));
+    if (request_.asks == Asks::Answer && request.asks == Asks::AnyKey && request.player != 0 && look_)
+        wrongAnswers_.push_back(look_().typed);
     if (request.asks == Asks::AnyKey && request.player == 0) wrongAnswers_.clear();
     request_ = request;
     planned_.clear();
@@ -77,7 +77,7 @@ void ComputerSeat::type(std::string_view text, Nanos after) {
 
 void ComputerSeat::plan(const KeyRequest& request) {
     auto view = [&] {
-        BoardView seen = board_ != nullptr ? lookAtBoard(*board_) : BoardView{};
+        BoardView seen = look_ ? look_() : BoardView{};
         seen.wrongAnswers = wrongAnswers_;
         return seen;
     };

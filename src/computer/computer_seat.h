@@ -17,8 +17,6 @@
 
 namespace lexibox {
 
-struct GameState;
-
 // How fast the computer plays, so that a person can follow it.
 struct Pace {
     std::chrono::nanoseconds think = std::chrono::milliseconds(500);         // before each choice
@@ -55,8 +53,8 @@ public:
     // The seat keeps the list it is given, which must outlive it.
     ComputerSeat(KeySource&, Clock&, Seating, const WordList&&, std::uint64_t, Pace = {}) = delete;
 
-    // The board it looks at; it sees the record only through lookAtBoard.
-    void watch(const GameState& state) { board_ = &state; }
+    // How it sees the board: the screens' lookAtBoard on the game's record.
+    void watch(std::function<BoardView()> look) { look_ = std::move(look); }
 
     void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
     void expect(const KeyRequest& request, std::deque<PcKey>& unread) override;
@@ -78,7 +76,7 @@ private:
     const WordList& words_;
     Pace pace_;
     std::mt19937_64 luck_;
-    const GameState* board_ = nullptr;
+    std::function<BoardView()> look_;
 
     KeyRequest request_;
     bool acting_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/game_driver.h"
+#include "screens/seen_board.h"
 #include "support/test_game.h"
 
 namespace lexibox::support {
@@ -60,7 +61,7 @@ void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {
 
 SeatedGame::SeatedGame(Seating seating, const WordList& words, std::uint64_t seed)
     : seat(person, clock, seating, words, seed), folder(makeTemporaryFolder()) {
-    seat.watch(game.state);
+    seat.watch([this] { return lookAtBoard(game.state); });
 }
 
 SeatedGame::~SeatedGame() {

@@ -1,9 +1,8 @@
-#include "computer/board_view.h"
+#include "screens/seen_board.h"
 
 #include <algorithm>
 
 #include "console/text_screen.h"
-#include "core/game_state.h"
 
 namespace lexibox {
 
@@ -15,6 +14,7 @@ BoardView lookAtBoard(const GameState& state) {
     view.ownMoney = state.currentPlayer == 2 ? state.score2 : state.score1;
     view.otherMoney = state.currentPlayer == 2 ? state.score1 : state.score2;
     view.diceTotal = state.diceTotal;
+    view.typed = upperCase(state.wordGuess);
 
     // A character is on view once a key equal to it has been named, as the
     // letter guess reveals it; the strip strikes out only A to Z.
@@ -34,7 +34,5 @@ BoardView lookAtBoard(const GameState& state) {
     }
     return view;
 }
-
-std::string answerTyped(const GameState& state) { return upperCase(state.wordGuess); }
 
 }  // namespace lexibox
