@@ -113,11 +113,11 @@ while IFS='|' read -r name command user_id sudo installed environment expected_c
         failures=$((failures + 1))
     fi
 done <<'CASES'
-root installs what is missing|setup --install-only|0|none|g++ cmake SOUND||root: apt-get install -y -qq --no-install-recommends make pkg-config libncurses-dev|
+root installs what is missing|setup --install-only|0|none|g++ cmake SOUND||root: apt-get install -y -qq --no-install-recommends make pkg-config libncurses-dev wamerican|
 nothing is missing|setup --install-only|1000|none|GAME SOUND|||
-user with a working sudo|setup --install-only|1000|works|g++ cmake make pkg-config SOUND||sudo: apt-get install -y -qq --no-install-recommends libncurses-dev|
-user without sudo|setup --install-only|1000|none|cmake SOUND|||As root, first run: apt-get install --no-install-recommends g++ make pkg-config libncurses-dev
-user refused by sudo|setup --install-only|1000|refuses|g++ cmake make pkg-config SOUND|||As root, first run: apt-get install --no-install-recommends libncurses-dev
+user with a working sudo|setup --install-only|1000|works|g++ cmake make pkg-config SOUND||sudo: apt-get install -y -qq --no-install-recommends libncurses-dev wamerican|
+user without sudo|setup --install-only|1000|none|cmake SOUND|||As root, first run: apt-get install --no-install-recommends g++ make pkg-config libncurses-dev wamerican
+user refused by sudo|setup --install-only|1000|refuses|g++ cmake make pkg-config SOUND|||As root, first run: apt-get install --no-install-recommends libncurses-dev wamerican
 tests asked for in the cmake arguments|setup --install-only build -DBUILD_TESTING=ON|0|none|GAME SOUND||root: apt-get install -y -qq --no-install-recommends TESTS|
 the sound library where a sound output can exist|setup --install-only|0|none|GAME|SDL_AUDIODRIVER=disk|root: apt-get install -y -qq --no-install-recommends libpulse0|
 a set of no such name|setup --install-only --need tset|0|none|GAME SOUND|||scripts/setup: there is no set 'tset'; the sets are: SETS

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "console/clock.h"
 #include "console/pc_keys.h"
@@ -26,6 +27,27 @@ public:
     virtual void ringBell() = 0;
 };
 
+// What a screen waits for when it reads the keyboard, told before it reads,
+// so that a key source can offer just those keys or answer them itself.
+struct KeyRequest {
+    enum class Asks {
+        AnyKey,        // a message or page that any key ends
+        Instructions,  // "Instructions (Y/n)?" and "More (Y/n)?": N says no, any other key yes
+        Sound,         // "Sound Effects on (Y/n)?": N turns sound off, any other key leaves it on
+        CommandMenu,   // R rolls, G guesses the answer, Esc ends the game
+        Letter,        // a letter not named yet in this puzzle
+        Rounds,        // the line entry of the number of rounds
+        Name,          // the line entry of a player's name
+        Answer,        // the whole answer: `length` characters, blanks included, then Enter
+        LogonConfirm,  // Q fills the log-on in again, any other key starts the game
+    };
+    Asks asks = Asks::AnyKey;
+    int player = 0;      // whose turn or name it is; 0 when it is no one's
+    std::string named{};  // Letter: the keys already named in this puzzle, in order
+    int length = 0;      // Answer: the characters of the answer
+    bool operator==(const KeyRequest&) const = default;
+};
+
 // Where keys come from.
 class KeySource {
 public:
@@ -33,6 +55,10 @@ public:
     // Appends to `buffer` every key that has arrived. When none has, waits up
     // to `timeout` for the first (a zero timeout only looks).
     virtual void collect(std::deque<PcKey>& buffer, Nanos timeout) = 0;
+    // The screen's next reads are for `request`. `unread` holds the keys
+    // collected but not yet read, which a source may take back (typed ahead
+    // for a seat it plays itself).
+    virtual void expect(const KeyRequest& /*request*/, std::deque<PcKey>& /*unread*/) {}
 };
 
 // One square-wave tone: `frequency` Hz from `start` to `end` on the clock's time line.

@@ -26,6 +26,8 @@ public:
     void waitKeyFor(int seconds);
     // The line-entry field at the cursor, in the colours in force.
     std::string readLine();
+    // Tells the key source what the reads that follow are for.
+    void expect(const KeyRequest& request) { source_.expect(request, buffer_); }
 
 private:
     // The next key itself, scan code and all; waits for it.

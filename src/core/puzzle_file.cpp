@@ -47,6 +47,7 @@ void showMissingFile(Game& game) {
 [[noreturn]] void waitForKeyAndEnd(Game& game) {
     game.screen.moveTo(kPressKeyRow, kPressKeyColumn);
     game.screen.writeLine("Press Any key...");
+    game.keys.expect({.asks = KeyRequest::Asks::AnyKey});
     game.keys.waitKey();
     endProgram();
 }
@@ -65,6 +66,7 @@ void showMissingFile(Game& game) {
     screen.setColour(kMessageColour, kMessageBackground);
     screen.moveTo(kTooLargeRow, kTooLargeColumn);
     screen.writeLine("File too large, maximum 1000 puzzles per file!");
+    game.keys.expect({.asks = KeyRequest::Asks::AnyKey});
     game.keys.waitKeyFor(kTooLargeWaitSeconds);
     endProgram();
 }

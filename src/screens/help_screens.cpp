@@ -107,6 +107,7 @@ bool readerWantsMore(Game& game) {
     game.screen.setColour(colour::kYellow, colour::kBlack);
     game.screen.moveTo(kMoreRow, kMoreColumn);
     game.screen.writeLine(kMorePrompt);
+    game.keys.expect({.asks = KeyRequest::Asks::Instructions});
     std::string key = game.keys.waitKey();
     return key != "N" && key != "n";
 }
@@ -140,6 +141,7 @@ void showHelp(Game& game) {
     screen.setColour(colour::kYellow, colour::kBlack);
     screen.moveTo(kLastPromptRow, kLastPromptColumn);
     screen.writeLine(kLastPrompt);
+    game.keys.expect({.asks = KeyRequest::Asks::AnyKey});
     game.keys.waitKey();
 }
 

@@ -34,6 +34,12 @@ void askForLetter(TextScreen& screen, int diceTotal) {
     screen.writeLine("Guess a Letter:");
 }
 
+std::string namedKeys(const GameState& state) {
+    std::string named;
+    for (const std::string& slot : state.guessedLetters) named += slot;
+    return named;
+}
+
 bool refused(const GameState& state, const std::string& key) {
     const int code = static_cast<unsigned char>(key[0]);
     if (code < kLowestKey || code > kHighestKey) return true;
@@ -53,6 +59,7 @@ void guessLetter(Game& game) {
 
     for (;;) {
         askForLetter(screen, state.diceTotal);
+        game.keys.expect({.asks = KeyRequest::Asks::Letter, .player = state.currentPlayer, .named = namedKeys(state)});
         state.letterKey = upperCase(game.keys.waitKey());
         if (!refused(state, state.letterKey)) break;
         game.speaker.beep();

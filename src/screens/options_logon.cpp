@@ -50,11 +50,12 @@ constexpr int kNamesNoteRow = 12, kNamesNoteColumn = 20;
 constexpr std::string_view kNamesNote = "Enter player names up to 11 characters...";
 
 struct NameEntry {
+    int player;
     int row;
     std::string_view prompt;
 };
-constexpr NameEntry kPlayerOne{16, "Player #1 Name...: "};
-constexpr NameEntry kPlayerTwo{17, "Player #2 Name...: "};
+constexpr NameEntry kPlayerOne{1, 16, "Player #1 Name...: "};
+constexpr NameEntry kPlayerTwo{2, 17, "Player #2 Name...: "};
 constexpr int kNamePromptColumn = 10, kNameEntryColumn = 31;
 constexpr std::size_t kLongestName = 11;
 // A refused name is wiped from column 10 to 74 of its row.
@@ -90,6 +91,7 @@ void askRounds(Game& game) {
         screen.writeLine(kRoundsPrompt);
         screen.setColour(colour::kYellow, colour::kBlack);
         screen.moveTo(kRoundsRow, kRoundsEntryColumn);
+        game.keys.expect({.asks = KeyRequest::Asks::Rounds});
         game.state.roundsToPlay = leadingNumber(game.keys.readLine());
         if (game.state.roundsToPlay >= kFewestRounds && game.state.roundsToPlay <= kMostRounds) return;
         game.speaker.beep();
@@ -101,6 +103,7 @@ void askSound(Game& game) {
     screen.setColour(colour::kLightCyan, colour::kBlack);
     screen.moveTo(kSoundRow, kSoundPromptColumn);
     screen.writeLine(kSoundPrompt);
+    game.keys.expect({.asks = KeyRequest::Asks::Sound});
     if (upperCase(game.keys.waitKey()) == "N") {
         game.state.soundOff = 1;
         screen.moveTo(kSoundRow, kSoundOffColumn);
@@ -144,6 +147,7 @@ std::string askName(Game& game, const NameEntry& entry) {
         screen.writeLine(entry.prompt);
         screen.setColour(colour::kWhite, colour::kBlack);
         screen.moveTo(entry.row, kNameEntryColumn);
+        game.keys.expect({.asks = KeyRequest::Asks::Name, .player = entry.player});
         std::string name = game.keys.readLine();
         if (name.size() <= kLongestName) return name;
         int rowAfterEntry = screen.cursorRow();
@@ -176,6 +180,7 @@ void runLogon(Game& game) {
         screen.setColour(colour::kYellow, colour::kRed);
         screen.moveTo(kConfirmRow, kConfirmColumn);
         screen.writeLine(kConfirm);
+        game.keys.expect({.asks = KeyRequest::Asks::LogonConfirm});
         if (upperCase(game.keys.waitKey()) != "Q") return;
     }
 }

@@ -77,6 +77,7 @@ void playerUpTurn(Game& game) {
     drawPlayerUpFrame(screen, frameTopRow(state.currentPlayer));
 
     state.commandKey.clear();
+    game.keys.expect({.asks = KeyRequest::Asks::CommandMenu, .player = state.currentPlayer});
     for (;;) {
         state.commandKey = game.keys.pollKey();
         drawCommandList(screen, frameTopRow(state.currentPlayer));

@@ -67,6 +67,7 @@ void showPopup(Game& game, std::string_view message) {
     screen.moveTo(kBottomRow, kPromptColumn);
     screen.writeLine(" Press A Key ");
 
+    game.keys.expect({.asks = KeyRequest::Asks::AnyKey, .player = game.state.currentPlayer});
     game.state.letterKey = game.keys.waitKey();
     screen.setPages(kBoardPage, kBoardPage);
 }

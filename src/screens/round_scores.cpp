@@ -149,6 +149,7 @@ void showRoundScores(Game& game) {
     screen.setColour(colour::kBlack, colour::kLightGrey);
     screen.moveTo(kPromptRow, kPromptColumn);
     screen.writeLine(" Press Any Key... ");
+    game.keys.expect({.asks = KeyRequest::Asks::AnyKey});
     game.keys.waitKey();
 
     if (lastRound) endProgram();

@@ -123,6 +123,7 @@ void showTitle(Game& game) {
     screen.setColour(colour::kLightRed, colour::kBlack);
     screen.moveTo(kQuestionRow, kQuestionColumn);
     screen.writeLine(kQuestion);
+    game.keys.expect({.asks = KeyRequest::Asks::Instructions});
     game.state.helpAnswer = game.keys.waitKey();
     screen.moveTo(kQuestionRow, kAnswerColumn);
     screen.writeLine(upperCase(game.state.helpAnswer));

@@ -83,6 +83,7 @@ void enterWordGuess(Game& game) {
         state.wordGuess.clear();
         if (columnOnPage(offset + 1)) screen.moveTo(kFieldRow, offset + 1);
         screen.setColour(colour::kYellow, colour::kRed);
+        game.keys.expect({.asks = KeyRequest::Asks::Answer, .player = state.currentPlayer, .length = length});
 
         for (;;) {
             if (state.wordGuess.size() >= fullAt) {

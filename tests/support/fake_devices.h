@@ -42,6 +42,7 @@ public:
     explicit ScriptedKeys(VirtualClock& clock) : clock_(clock) {}
 
     void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+    void expect(const KeyRequest& request, std::deque<PcKey>&) override { requests_.push_back(request); }
 
     // Each byte of the text as an ordinary key.
     ScriptedKeys& type(std::string_view text, Nanos arrival = Nanos{0});
@@ -51,6 +52,8 @@ public:
     std::size_t pending() const { return script_.size(); }
     // How much virtual time the game may spend waiting with the script empty.
     void setIdleLimit(Nanos limit) { idleLimit_ = limit; }
+    // What the screens said they waited for, in order.
+    const std::vector<KeyRequest>& requests() const { return requests_; }
 
 private:
     struct Scripted {
@@ -59,6 +62,7 @@ private:
     };
     VirtualClock& clock_;
     std::deque<Scripted> script_;
+    std::vector<KeyRequest> requests_;
     Nanos idle_{0};
     Nanos idleLimit_ = std::chrono::seconds(60);
 };

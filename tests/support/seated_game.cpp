@@ -1,0 +1,93 @@
+#include "support/seated_game.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/game_driver.h"
+#include "screens/seen_board.h"
+#include "support/test_game.h"
+
+namespace lexibox::support {
+
+WordList wordsOf(std::initializer_list<std::string_view> words) {
+    std::string text;
+    for (std::string_view word : words) (text += word) += '\n';
+    std::istringstream lines(text);
+    std::vector<std::uint8_t> packed = packWords(lines);
+    std::string problem;
+    return WordList::unpack(packed, problem);
+}
+
+void Person::expect(const KeyRequest& request, std::deque<PcKey>&) {
+    heard.push_back({request, clock_.now()});
+    if (!rule_) return;
+    std::optional<Keys> keys = rule_(request);
+    if (!keys) return;
+    Nanos at = clock_.now() + keys->after;
+    for (char c : keys->text) typed_.push_back({PcKey{static_cast<unsigned char>(c), false}, at});
+    idle_ = Nanos{0};
+}
+
+void Person::collect(std::deque<PcKey>& buffer, Nanos timeout) {
+    auto takeArrived = [&] {
+        bool took = false;
+        while (!typed_.empty() && typed_.front().second <= clock_.now()) {
+            buffer.push_back(typed_.front().first);
+            typed_.pop_front();
+            took = true;
+        }
+        return took;
+    };
+    if (takeArrived() || timeout <= Nanos{0}) return;
+    Nanos until = clock_.now() + timeout;
+    if (!typed_.empty()) {
+        until = std::min(until, typed_.front().second);
+    } else {
+        // A game that waits a whole day of virtual time for a key waits for
+        // one the person will never press.
+        idle_ += timeout;
+        if (idle_ > std::chrono::hours(24)) throw KeysExhausted();
+    }
+    clock_.sleepUntil(until);
+    takeArrived();
+}
+
+void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {
+    std::size_t before = buffer.size();
+    inner_.collect(buffer, timeout);
+    for (std::size_t at = before; at < buffer.size(); ++at) keys.push_back({buffer[at], clock_.now()});
+}
+
+SeatedGame::SeatedGame(Seating seating, const WordList& words, std::uint64_t seed)
+    : seat(person, clock, seating, words, seed), folder(makeTemporaryFolder()) {
+    seat.watch([this] { return lookAtBoard(game.state); });
+}
+
+SeatedGame::~SeatedGame() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+void SeatedGame::writePuzzleFile(std::string_view bytes) {
+    std::ofstream out(folder / "kestro.one", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool SeatedGame::run() {
+    try {
+        runGame(game);
+    } catch (const ProgramEnd&) {
+        return true;
+    }
+    return false;
+}
+
+std::vector<Page> changesOf(const std::vector<Page>& frames) {
+    std::vector<Page> changes;
+    for (const Page& frame : frames)
+        if (changes.empty() || !(changes.back() == frame)) changes.push_back(frame);
+    return changes;
+}
+
+}  // namespace lexibox::support
