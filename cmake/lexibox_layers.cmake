@@ -57,14 +57,16 @@ if(CMAKE_CROSSCOMPILING)
   find_program(LEXIBOX_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
   set(lexibox_packer "${CMAKE_BINARY_DIR}/pack_words")
   add_custom_command(OUTPUT "${lexibox_packer}"
-    COMMAND "${LEXIBOX_HOST_CXX}" -std=c++20 -O2 "-I${CMAKE_BINARY_DIR}/layers/computer" ${lexibox_packer_sources}
+    COMMAND "${LEXIBOX_HOST_CXX}" -std=c++20 -O2 "-I${CMAKE_BINARY_DIR}/layers/computer"
+            "-I${CMAKE_BINARY_DIR}/layers/console" ${lexibox_packer_sources}
             -o "${lexibox_packer}"
     DEPENDS ${lexibox_packer_sources} ${LEXIBOX_ROOT}/src/computer/word_list.h
     COMMENT "Building the word-list packer for this machine"
     VERBATIM)
 else()
   add_executable(lexibox_pack_words ${lexibox_packer_sources})
-  target_include_directories(lexibox_pack_words PRIVATE "${CMAKE_BINARY_DIR}/layers/computer")
+  target_include_directories(lexibox_pack_words PRIVATE "${CMAKE_BINARY_DIR}/layers/computer"
+                             "${CMAKE_BINARY_DIR}/layers/console")
   target_compile_options(lexibox_pack_words PRIVATE ${LEXIBOX_STRICT_WARNINGS})
   set(lexibox_packer lexibox_pack_words)
 endif()

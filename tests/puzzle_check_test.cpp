@@ -2,7 +2,7 @@
 // with each other and hints with their answers, the end of the text behind a
 // byte-order mark, and lines crafted to make a careless search slow. The
 // program around it, run as an author runs it, is in
-// platform/puzzle_check_command_test.cpp.
+// program/puzzle_check_command_test.cpp.
 #include "puzzles/puzzle_check.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <istream>
 #include <set>
+#include <utility>
+
+#include "console/ascii.h"
 
 namespace lexibox {
 
@@ -14,7 +17,7 @@ constexpr std::size_t kCountBytes = 4;
 
 bool plainWord(std::string_view word) {
     return !word.empty() && word.size() <= WordList::kLongestWord &&
-           std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+           std::all_of(word.begin(), word.end(), isAsciiLetter);
 }
 
 class BitWriter {
@@ -72,8 +75,7 @@ std::vector<std::uint8_t> packWords(std::istream& text) {
     while (std::getline(text, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!plainWord(line)) continue;
-        std::transform(line.begin(), line.end(), line.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+        line = upperCase(std::move(line));
         groups[line.size()].insert(line);
     }
     int longest = 0;

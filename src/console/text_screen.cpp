@@ -181,12 +181,6 @@ Significant significantDigits(double magnitude) {
 
 }  // namespace
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string formatNumber(double number) {
     std::string text = number < 0 ? "-" : " ";
     double magnitude = std::fabs(number);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/ascii.h"
+
 namespace lexibox {
 
 inline constexpr int kRows = 25;
@@ -95,8 +97,6 @@ private:
 };
 
 std::string repeatChar(int count, int code);
-// Letters a to z become A to Z; every other code stays as it is.
-std::string upperCase(std::string text);
 std::string formatNumber(double number);
 MoneyText formatMoney(double number, std::string_view pattern);
 

@@ -1,7 +1,8 @@
 #include "console/tune.h"
 
+#include "console/ascii.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -26,20 +27,18 @@ public:
     TuneReader(std::string_view tune, TuneState& state) : tune_(tune), state_(state) {}
 
     std::vector<TuneNote> read() {
-        while (at_ < tune_.size()) command(upper(tune_[at_++]));
+        while (at_ < tune_.size()) command(asciiUpper(tune_[at_++]));
         return notes_;
     }
 
 private:
-    static char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
     void skipBlanks() {
         while (at_ < tune_.size() && tune_[at_] == ' ') ++at_;
     }
 
     char peek() {
         skipBlanks();
-        return at_ < tune_.size() ? upper(tune_[at_]) : '\0';
+        return at_ < tune_.size() ? asciiUpper(tune_[at_]) : '\0';
     }
 
     // A number is read whole even when far too large, so that none of its

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "console/ascii.h"
 #include "console/terminal_safe.h"
 #include "puzzles/puzzle_reader.h"
 
@@ -123,16 +124,7 @@ std::vector<std::string> distinctNames(std::string_view text, Pick pick) {
     return names;
 }
 
-// The letters of a file are plain ASCII to the board, whatever the locale.
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = upperLetter(c);
-    return upper;
-}
+std::string upperText(std::string_view text) { return upperCase(std::string(text)); }
 
 // The letters-only words of a text, upper-cased and joined with single blanks
 // and a blank at each end, so that a whole-word search is a search for text.
@@ -141,7 +133,7 @@ std::string wordsOf(std::string_view text) {
     bool inWord = false;
     for (char c : text) {
         if (isAsciiLetter(c)) {
-            words += upperLetter(c);
+            words += asciiUpper(c);
             inWord = true;
         } else if (inWord) {
             words += ' ';
@@ -259,7 +251,7 @@ bool stemTells(std::string_view word, std::string_view stem) {
 // in capitals and leads to the word it comes from.
 class AnswerWords {
 public:
-    explicit AnswerWords(std::string_view answer) : upper_(upperCase(answer)) {
+    explicit AnswerWords(std::string_view answer) : upper_(upperText(answer)) {
         forEachRun(upper_, isAsciiLetter, [this](std::string_view word) {
             if (isCommonWord(word)) return true;
             singulars_.emplace(withoutPluralS(word), word);
@@ -534,7 +526,7 @@ private:
     // short however long the line.
     void checkHintWords(int number, std::string_view hint, std::string_view answer) {
         const AnswerWords answerWords(answer.substr(0, kAnswerLimit));
-        const std::string upperHint = upperCase(hint.substr(0, kTextLimit));
+        const std::string upperHint = upperText(hint.substr(0, kTextLimit));
         forEachRun(upperHint, isAsciiLetter, [&](std::string_view word) {
             const std::string_view given = answerWords.givenAwayBy(word);
             if (given.empty()) return true;
@@ -556,7 +548,7 @@ private:
             const LineReading& reading = readings_[k];
             if (reading.malformed || reading.fields[2].empty()) continue;
             const int number = static_cast<int>(k) + 1;
-            const std::string answer = upperCase(reading.fields[2]);
+            const std::string answer = upperText(reading.fields[2]);
             const auto [earlier, fresh] = firstLine.emplace(answer, number);
             if (!fresh) {
                 problem(number, "answer " + shownQuoted(answer) + " is already the answer on line " +
@@ -571,7 +563,7 @@ private:
             const std::size_t near = std::min(joined.second ? k : joined.first->second,
                                               singular.second ? k : singular.first->second);
             problem(number, "answer " + shownQuoted(answer) + " is nearly the answer on line " +
-                                std::to_string(near + 1) + ", " + shownQuoted(upperCase(readings_[near].fields[2])) +
+                                std::to_string(near + 1) + ", " + shownQuoted(upperText(readings_[near].fields[2])) +
                                 ": the same words but for \"the\", \"a\" or \"an\", a plural s or blanks");
         }
     }

@@ -3,18 +3,17 @@
 #include <limits>
 #include <string>
 
+#include "console/ascii.h"
 #include "console/plain_decimal.h"
 
 namespace lexibox {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isDigit(char c) { return isAsciiDigit(c); }
 
 int digitValue(char c) {
-    c = upper(c);
+    c = asciiUpper(c);
     if (isDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
@@ -40,7 +39,7 @@ double leadingNumber(std::string_view text) {
     while (position < text.size() && text[position] == ' ') ++position;
 
     if (position + 1 < text.size() && text[position] == '&') {
-        char radixLetter = upper(text[position + 1]);
+        char radixLetter = asciiUpper(text[position + 1]);
         if (radixLetter == 'H') return readRadix(text, position + 2, 16);
         if (radixLetter == 'O') return readRadix(text, position + 2, 8);
     }
@@ -66,7 +65,7 @@ double leadingNumber(std::string_view text) {
     if (digits.empty()) return 0;
 
     long exponent = 0;
-    if (position < text.size() && (upper(text[position]) == 'E' || upper(text[position]) == 'D')) {
+    if (position < text.size() && (asciiUpper(text[position]) == 'E' || asciiUpper(text[position]) == 'D')) {
         std::size_t exponentStart = position + 1;
         bool exponentNegative = false;
         if (exponentStart < text.size() && (text[exponentStart] == '+' || text[exponentStart] == '-')) {
