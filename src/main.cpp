@@ -33,7 +33,10 @@ int play(lexibox::Clock& clock, lexibox::AudioOut& audio) {
     using namespace lexibox;
     try {
         Terminal terminal;
-        Console console(terminal, terminal, audio, clock);
+        // The game's pauses and tone waits rest in the terminal, so that a
+        // key keeps the time it came and a resize is answered at once.
+        TerminalClock resting(clock, terminal);
+        Console console(terminal, terminal, audio, resting);
         SystemRandom random;
         Game game(console, random, ".");
         runGame(game);

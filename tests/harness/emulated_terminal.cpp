@@ -266,6 +266,7 @@ ScreenCell EmulatedTerminal::cell(int row, int column) const {
     result.background = colourOf(raw.bg, false);
     result.bold = raw.attrs.bold != 0;
     result.blink = raw.attrs.blink != 0;
+    result.reverse = raw.attrs.reverse != 0;
     return result;
 }
 

@@ -40,6 +40,7 @@ struct ScreenCell {
     int background = -1;  // PC colour number, or -1 for the terminal's default
     bool bold = false;
     bool blink = false;
+    bool reverse = false;
 
     // The colour that fills the whole cell, or -1 when the cell shows a glyph.
     // A full block that does not blink and a blank on the block's colour look
