@@ -48,6 +48,24 @@ char plainLineGlyph(char32_t letter) {
 
 bool blank(const Face& face) { return face.glyph == U' ' && !face.lineDrawing; }
 
+// The VT100 line-drawing letter of the characters a terminal shows for it.
+char lineLetterOf(char32_t glyph) {
+    switch (glyph) {
+        case U'\u2500': return 'q';
+        case U'\u2502': return 'x';
+        case U'\u250C': return 'l';
+        case U'\u2510': return 'k';
+        case U'\u2514': return 'm';
+        case U'\u2518': return 'j';
+        case U'\u251C': return 't';
+        case U'\u2524': return 'u';
+        case U'\u252C': return 'w';
+        case U'\u2534': return 'v';
+        case U'\u253C': return 'n';
+        default: return '\0';
+    }
+}
+
 std::string shortest(std::initializer_list<std::optional<std::string>> candidates) {
     std::optional<std::string> best;
     for (const auto& candidate : candidates) {
@@ -72,6 +90,23 @@ CellWriter::CellWriter(TerminalDescription terminal, bool unicode)
             if (letter < 128 && own > 32 && own < 127) lineLetters_[letter] = static_cast<char>(own);
         }
     }
+    // The single lines are one byte each from the line-drawing set, where the
+    // set shows the very same characters as UTF-8 would; terminals that say
+    // they ignore the set in UTF-8 (U8) get UTF-8.
+    shortLines_ = unicode_ && !terminal_.lineDrawingOffInUtf8 && lineLetters_['q'] == 'q';
+}
+
+Face CellWriter::asSent(const Face& face, bool lineSetOn, int run) const {
+    if (!shortLines_ || face.lineDrawing) return face;
+    const char letter = lineLetterOf(face.glyph);
+    // Into the set and out of it costs more than a glyph or two saves.
+    if (letter == '\0' || lineLetters_[static_cast<unsigned char>(letter)] != letter || (!lineSetOn && run < 3)) {
+        return face;
+    }
+    Face sent = face;
+    sent.glyph = static_cast<unsigned char>(letter);
+    sent.lineDrawing = true;
+    return sent;
 }
 
 void CellWriter::forget() {
@@ -294,7 +329,8 @@ std::string CellWriter::spanBytes(State& state, int windowRow, int left, const F
         }
         State written = state;
         std::string best;
-        for (int k = 0; k < run; ++k) put(written, face, best);
+        const Face sent = asSent(face, state.pen.lineDrawing, run);
+        for (int k = 0; k < run; ++k) put(written, sent, best);
         if (run > 1 && terminal_.repeats && !face.lineDrawing && face.glyph >= 0x20 && face.glyph < 0x7F) {
             State repeated = state;
             std::string bytes;

@@ -114,11 +114,12 @@ private:
     void paintMargins(State& state, const Frame& frame, std::string& out) const;
     std::string cursorBytes(State& state, const CursorLook& cursor);
     Face commonBlank(const Frame& frame) const;
+    Face asSent(const Face& face, bool lineSetOn, int run) const;
 
     TerminalDescription terminal_;
     bool unicode_;
     bool mergeable_ = false;  // the attribute and colour sequences are all ESC [ ... m
-    bool shortResetAtEnd_ = false;
+    bool shortLines_ = false;  // single lines go out from the line-drawing set
     std::array<char, 128> lineLetters_{};  // the terminal's own letter for each VT100 one, 0 where it lacks it
 
     // The model: what the terminal shows.

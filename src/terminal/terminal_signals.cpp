@@ -14,6 +14,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace lexibox {
 
 namespace {
@@ -106,6 +110,12 @@ extern "C" void onFatalSignal(int signal, siginfo_t* info, void* context) {
     if (!faultOfTheInstruction(signal, info)) raise(signal);
     errno = savedErrno;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer ends the program after its report without any signal; the
+// terminal goes back all the same.
+extern "C" void onSanitizerDeath() { giveBackFromHandler(); }
+#endif
 
 extern "C" void onResize(int) { resized = 1; }
 extern "C" void onStopSignal(int) { stopRequested = 1; }
@@ -235,11 +245,17 @@ std::string TerminalSignals::install() {
         if (sigaction(number, &flag, &previous) != 0) return fail("sigaction");
         previous_.emplace_back(number, previous);
     }
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(onSanitizerDeath);
+#endif
     return {};
 }
 
 void TerminalSignals::uninstall() {
     if (!installed_) return;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(nullptr);
+#endif
     for (auto entry = previous_.rbegin(); entry != previous_.rend(); ++entry) {
         sigaction(entry->first, &entry->second, nullptr);
     }

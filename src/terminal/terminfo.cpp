@@ -106,6 +106,7 @@ TerminalDescription TerminalDescription::loaded() {
     terminal.lineDrawingOff = terminfoString("rmacs");
     terminal.lineDrawingEnable = terminfoString("enacs");
     terminal.lineDrawingLetters = terminfoString("acsc");
+    terminal.lineDrawingOffInUtf8 = terminfoNumber("U8") > 0;
     terminal.cursorHidden = terminfoString("civis");
     terminal.cursorNormal = terminfoString("cnorm");
     terminal.cursorVisible = terminfoString("cvvis");

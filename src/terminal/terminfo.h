@@ -43,6 +43,8 @@ struct TerminalDescription {
     std::string bold, blink, reverse;
     std::string lineDrawingOn, lineDrawingOff, lineDrawingEnable;  // smacs, rmacs, enacs
     std::string lineDrawingLetters;  // acsc, as pairs of the VT100 letter and the terminal's own
+    // U8: the terminal ignores the line-drawing set while it decodes UTF-8.
+    bool lineDrawingOffInUtf8 = false;
     std::string cursorHidden, cursorNormal, cursorVisible;  // civis, cnorm, cvvis
     std::string cursorStyle;  // Ss, with the style as its parameter
     std::string enterScreen, leaveScreen;  // smcup, rmcup

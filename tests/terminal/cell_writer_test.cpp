@@ -142,18 +142,21 @@ TEST(CellWriter, WithoutRepeatOrBackgroundEraseWritesEveryCell) {
 }
 
 TEST(CellWriter, CursorTakesItsPlaceAndShapeAndTheShapeGoesBackToTheTerminalsOwn) {
-    SmallWindow terminal("xterm-256color");
-    ASSERT_TRUE(terminal.terminal.loaded);
-    terminal.window.cursor = CursorLook{true, false, 2, 3};
-    // Overwrite is an underline, insert a block.
-    EXPECT_EQ(terminal.frame(), "\x1b[3;4H\x1b[?12l\x1b[?25h\x1b[3 q");
-    terminal.window.cursor.insert = true;
-    EXPECT_EQ(terminal.frame(), "\x1b[1 q");
-    // Back to the terminal's own default, not to a steady block.
-    EXPECT_EQ(terminal.writer.cursorShapeReset(), "\x1b[0 q");
-    EXPECT_EQ(terminal.writer.leave().rfind("\x1b[0 q", 0), 0u);
+    {
+        SmallWindow terminal("xterm-256color");
+        ASSERT_TRUE(terminal.terminal.loaded);
+        terminal.window.cursor = CursorLook{true, false, 2, 3};
+        // Overwrite is an underline, insert a block.
+        EXPECT_EQ(terminal.frame(), "\x1b[3;4H\x1b[?12l\x1b[?25h\x1b[3 q");
+        terminal.window.cursor.insert = true;
+        EXPECT_EQ(terminal.frame(), "\x1b[1 q");
+        // Back to the terminal's own default, not to a steady block.
+        EXPECT_EQ(terminal.writer.cursorShapeReset(), "\x1b[0 q");
+        EXPECT_EQ(terminal.writer.leave().rfind("\x1b[0 q", 0), 0u);
+    }
     // A shape never changed is never reset.
     SmallWindow untouched("xterm-256color");
+    ASSERT_TRUE(untouched.terminal.loaded);
     EXPECT_EQ(untouched.writer.leave().find(" q"), std::string::npos);
 }
 

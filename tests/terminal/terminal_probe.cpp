@@ -13,7 +13,9 @@
 //   bench    f changes every cell, t changes ten
 //   keys     nothing but the key report (the default)
 // The printable keys are also collected, in order, on row 21.
-// In every mode b rings the bell and e writes a line on standard error.
+// In every mode b rings the bell and e writes a line on standard error; S
+// crashes with a write where nothing is mapped, O overflows the stack and H
+// writes one byte past a block from the heap.
 
 #include <cstdio>
 #include <exception>
@@ -28,6 +30,26 @@
 namespace {
 
 using namespace lexibox;
+
+// Not through the null pointer itself, which the undefined behaviour
+// sanitizer would catch before the fault.
+void writeWhereNothingIsMapped() {
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(16);
+    *nowhere = 1;
+}
+
+void writePastTheHeap() {
+    volatile char* block = new char[16];
+    block[16] = 1;
+    delete[] block;
+}
+
+// Recurses until the stack runs out.
+int overflowStack(int depth) {
+    volatile char room[1024];
+    room[depth % 1024] = static_cast<char>(depth);
+    return depth > 1'000'000'000 ? 0 : overflowStack(depth + 1) + room[(depth * 7) % 1024];
+}
 
 void drawGlyphs(TextScreen& screen) {
     for (int code = 0; code < 256; ++code) {
@@ -119,6 +141,9 @@ int probe(const std::string& mode) {
             continue;
         }
         if (key == "b") console.speaker.beep();
+        if (key == "S") writeWhereNothingIsMapped();
+        if (key == "O") overflowStack(0);
+        if (key == "H") writePastTheHeap();
         if (key == "e") {
             std::fputs("terminal_probe: a line on standard error\n", stderr);
             std::fflush(stderr);

@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
 #include "harness/emulated_terminal.h"
+#include "support/test_game.h"
 
 namespace lexibox {
 namespace {
@@ -428,19 +432,47 @@ TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
 }
 
 // However the program ends, the terminal's modes are as they were before, the
-// cursor is back and the game's screen is gone.
+// cursor is back and the game's screen is gone. A crash ends it too, and a
+// sanitizer that was watching (the address sanitizer build) still writes its
+// report, after the terminal is back.
 struct Ending {
     const char* name;
     std::string_view keys;
     int signal;      // sent when there are no keys
     int exitSignal;  // 0: a normal exit with status 0
+    const char* sanitizerReport = nullptr;  // what the address sanitizer reports of it, if it sees it
 };
 
-class TerminalEnding : public ::testing::TestWithParam<Ending> {};
+// The address sanitizer ends a program whose fault it reports with this status.
+constexpr int kSanitizerStatus = 1;
+
+std::string readAll(const std::filesystem::path& folder) {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+}
+
+class TerminalEnding : public ::testing::TestWithParam<Ending> {
+protected:
+    void TearDown() override { std::filesystem::remove_all(reports); }
+    std::filesystem::path reports = support::makeTemporaryFolder();
+};
 
 TEST_P(TerminalEnding, GivesTheTerminalBack) {
     const Ending& ending = GetParam();
-    Probe probe("keys");
+#if defined(__SANITIZE_ADDRESS__)
+    const bool reported = ending.sanitizerReport != nullptr;
+#else
+    const bool reported = false;
+#endif
+    TerminalOptions options = probeOptions("keys");
+    // A fault provoked on purpose is reported here, not among the run's own
+    // reports, and read back below.
+    if (reported) options.environment = {{"ASAN_OPTIONS", "log_path=" + (reports / "report").string()}};
+    Probe probe(options);
     ASSERT_TRUE(probe.started);
     EXPECT_FALSE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()));
     if (!ending.keys.empty()) {
@@ -450,11 +482,16 @@ TEST_P(TerminalEnding, GivesTheTerminalBack) {
     }
     auto status = probe.terminal.waitForExit();
     ASSERT_TRUE(status.has_value());
-    if (ending.exitSignal == 0) {
+    if (reported) {
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), kSanitizerStatus);
+        EXPECT_NE(readAll(reports).find(std::string("AddressSanitizer: ") + ending.sanitizerReport), std::string::npos)
+            << readAll(reports);
+    } else if (ending.exitSignal == 0) {
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
     } else {
-        ASSERT_TRUE(WIFSIGNALED(*status));
+        ASSERT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
         EXPECT_EQ(WTERMSIG(*status), ending.exitSignal);
     }
     EXPECT_TRUE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()))
@@ -469,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                                            Ending{"SIGTERM", "", SIGTERM, SIGTERM},
                                            Ending{"SIGHUP", "", SIGHUP, SIGHUP},
                                            Ending{"SIGINT", "", SIGINT, SIGINT},
-                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV},
+                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV, "SEGV"},
                                            Ending{"SIGQUIT", "", SIGQUIT, SIGQUIT},
                                            Ending{"SIGPIPE", "", SIGPIPE, SIGPIPE},
                                            Ending{"SIGILL", "", SIGILL, SIGILL},
@@ -481,7 +518,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                                            Ending{"SIGXFSZ", "", SIGXFSZ, SIGXFSZ},
                                            Ending{"SIGVTALRM", "", SIGVTALRM, SIGVTALRM},
                                            Ending{"SIGPROF", "", SIGPROF, SIGPROF},
-                                           Ending{"SIGSYS", "", SIGSYS, SIGSYS}),
+                                           Ending{"SIGSYS", "", SIGSYS, SIGSYS},
+                                           Ending{"WriteWhereNothingIsMapped", "S", 0, SIGSEGV, "SEGV"},
+                                           Ending{"StackOverflow", "O", 0, SIGSEGV, "stack-overflow"}
+#if defined(__SANITIZE_ADDRESS__)
+                                           // Only the sanitizer sees this one, and ends the program without a signal.
+                                           , Ending{"HeapOverflow", "H", 0, 0, "heap-buffer-overflow"}
+#endif
+                                           ),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameProgram, CtrlCEndsTheGameAndGivesTheTerminalBack) {
