@@ -39,8 +39,10 @@ void writeWhereNothingIsMapped() {
 }
 
 void writePastTheHeap() {
-    volatile char* block = new char[16];
-    block[16] = 1;
+    constexpr int kLength = 16;
+    volatile int past = kLength;
+    volatile char* block = new char[kLength];
+    block[past] = 1;
     delete[] block;
 }
 
