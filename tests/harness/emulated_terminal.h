@@ -57,6 +57,7 @@ struct CursorView {
     int column = 1;
     bool visible = true;
     int shape = 0;   // 1 block, 2 underline, 3 bar (libvterm's numbering)
+    bool blink = true;
 };
 
 // What the terminal reports only as it happens: bells and cursor properties.
@@ -64,6 +65,7 @@ struct TerminalEvents {
     int bells = 0;
     bool cursorVisible = true;
     int cursorShape = 1;
+    bool cursorBlink = true;
 };
 
 struct TerminalOptions {

@@ -19,6 +19,7 @@ int onProperty(VTermProp property, VTermValue* value, void* user) {
     auto* events = static_cast<TerminalEvents*>(user);
     if (property == VTERM_PROP_CURSORVISIBLE) events->cursorVisible = value->boolean != 0;
     if (property == VTERM_PROP_CURSORSHAPE) events->cursorShape = value->number;
+    if (property == VTERM_PROP_CURSORBLINK) events->cursorBlink = value->boolean != 0;
     return 1;
 }
 
@@ -75,6 +76,7 @@ CursorView VtermScreen::cursor() const {
     view.column = position.col + 1;
     view.visible = events_.cursorVisible;
     view.shape = events_.cursorShape;
+    view.blink = events_.cursorBlink;
     return view;
 }
 

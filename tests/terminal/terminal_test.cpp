@@ -2,9 +2,15 @@
 // a pseudo-terminal, typed at as a terminal types, read back through libvterm.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
 
 #include <csignal>
+#include <thread>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -364,6 +370,14 @@ TEST(TerminalCursor, HiddenWhileDrawingShownWithItsShapeForLineEntry) {
     EXPECT_EQ(terminal.cursor().row, 5);
     EXPECT_TRUE(terminal.cursor().visible);
     EXPECT_NE(terminal.cursor().shape, overwriteShape);
+
+    // At the end the shape is the terminal's own default again (a blinking
+    // block here), not a steady block of the game's choosing.
+    terminal.send("q");
+    ASSERT_TRUE(terminal.waitForExit().has_value());
+    EXPECT_TRUE(terminal.cursor().visible);
+    EXPECT_EQ(terminal.cursor().shape, 1);
+    EXPECT_TRUE(terminal.cursor().blink);
 }
 
 TEST(TerminalBell, BeepRingsTheTerminalBell) {
@@ -429,6 +443,72 @@ TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
     ASSERT_TRUE(probe.terminal.waitForText("KEY 1: 120")) << probe.terminal.screenText();
     EXPECT_FALSE(probe.terminal.contains("needs a window"));
     EXPECT_EQ(probe.terminal.rowText(1 + 12).substr(5, 5), "READY") << probe.terminal.screenText();
+}
+
+// Peak resident memory of a running process, in KiB, from /proc.
+long peakKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// A window far larger than any screen (no emulator can hold one, so the
+// probe runs on a bare pseudo-terminal): a notice naming its size rather than
+// a page for billions of cells, and Ctrl-C still ends the program.
+TEST(TerminalSize, HugeWindowGetsANoticeNamingItsSize) {
+    winsize size{};
+    size.ws_row = 65535;
+    size.ws_col = 65535;
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        login_tty(slave);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        execl(LEXIBOX_TERMINAL_PROBE, LEXIBOX_TERMINAL_PROBE, "keys", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    std::string written;
+    auto readFor = [&](std::chrono::milliseconds wait, const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{master, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0) continue;
+            char bytes[4096];
+            ssize_t count = read(master, bytes, sizeof bytes);
+            if (count <= 0) break;
+            written.append(bytes, static_cast<std::size_t>(count));
+        }
+    };
+    readFor(10s, [&] { return written.find("This one is 65535 by 65535") != std::string::npos; });
+    EXPECT_NE(written.find("This one is 65535 by 65535"), std::string::npos) << written.size() << " bytes";
+    EXPECT_LT(written.size(), 4096u);
+    long peak = peakKiB(child);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 64 * 1024) << "KiB at the peak";
+
+    const char breakKey = 3;
+    ASSERT_EQ(write(master, &breakKey, 1), 1);
+    int status = 0;
+    bool ended = false;
+    readFor(5s, [&] { return ended = waitpid(child, &status, WNOHANG) == child; });
+    for (int wait = 0; !ended && wait < 100; ++wait) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the probe did not end on Ctrl-C";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(master);
 }
 
 // However the program ends, the terminal's modes are as they were before, the
@@ -557,9 +637,13 @@ TEST(GameProgram, TerminalsItCannotDrawOnAreRefusedBeforeAnythingIsDrawn) {
         const char* type;
         const char* said;
     };
+    // The type is echoed with its controls masked, C1 as well as C0 and DEL,
+    // raw or in UTF-8.
     const Case cases[] = {{"dumb", "cannot place the cursor"},
                           {"no-such-terminal", "not known"},
-                          {"\x1b]0;owned\x07", "not known"}};
+                          {"\x1b]0;owned\x07", "\"?]0;owned?\" is not known"},
+                          {"\xc2\x9b" "2J\xc2\x9d" "0;owned\xc2\x9c", "\"?2J?0;owned?\" is not known"},
+                          {"\x9b" "2Jowned", "\"?2Jowned\" is not known"}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.type);
         TerminalOptions options;
@@ -578,6 +662,7 @@ TEST(GameProgram, TerminalsItCannotDrawOnAreRefusedBeforeAnythingIsDrawn) {
         EXPECT_EQ(first.rfind("lexibox: ", 0), 0u) << first;
         EXPECT_NE(first.find(test.said), std::string::npos) << first;
         EXPECT_EQ(first.find_first_of("\x1b\x07"), std::string::npos);
+        EXPECT_EQ(first.find("\xc2\x9b"), std::string::npos);
     }
 }
 
