@@ -203,6 +203,7 @@ public:
         whole.feed(lastWhole);
         return difference(screen_, whole, frame.cursor.visible);
     }
+    const VtermScreen& screen() const { return screen_; }
 
     std::string last, lastWhole;
 
@@ -292,6 +293,13 @@ TEST_P(WriterOnEveryType, EveryFrameOfAGameLooksAsAWholeRedraw) {
         for (std::size_t index = 0; index < page.size(); ++index) frame.cells[index] = look.faceOf(page[index]);
         std::string wrong = terminal.show(frame);
         ASSERT_EQ(wrong, "") << "frame " << shown;
+        // Blinking cells blink, blanks too (the Linux console shows their
+        // blink as a bright background), and steady ones are steady.
+        for (std::size_t index = 0; index < page.size(); ++index) {
+            const int row = static_cast<int>(index) / kColumns + 1, column = static_cast<int>(index) % kColumns + 1;
+            ASSERT_EQ(terminal.screen().cell(row, column).blink, look.lookOf(page[index]).blink)
+                << "frame " << shown << ", row " << row << ", column " << column;
+        }
         ++shown;
     }
 }
