@@ -11,6 +11,8 @@
 //            and shows page 0
 //   cursor   the line-entry cursor at row 5, column 10; i switches its shape
 //   bench    f changes every cell, t changes ten
+//   second   a second Terminal tried while the first has the terminal; the
+//            outcome on row 14
 //   keys     nothing but the key report (the default)
 // The printable keys are also collected, in order, on row 21.
 // In every mode b rings the bell and e writes a line on standard error; S
@@ -119,6 +121,16 @@ int probe(const std::string& mode) {
         drawColours(screen, "\xFE", 13);
     }
     if (mode == "pages") drawPages(screen);
+    if (mode == "second") {
+        std::string outcome = "SECOND TAKEN";
+        try {
+            Terminal another;
+        } catch (const TerminalUnavailable& refused) {
+            outcome = std::string("SECOND REFUSED: ") + refused.what();
+        }
+        screen.moveTo(14, 1);
+        screen.write(outcome);
+    }
     bool insert = false;
     if (mode == "cursor") {
         screen.moveTo(5, 10);

@@ -380,6 +380,34 @@ TEST(TerminalCursor, HiddenWhileDrawingShownWithItsShapeForLineEntry) {
     EXPECT_TRUE(terminal.cursor().blink);
 }
 
+// One terminal, one owner: a second Terminal while the first has it is turned
+// away, and the first goes on as before.
+TEST(TerminalOwner, ASecondTerminalIsRefused) {
+    Probe probe("second");
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    EXPECT_EQ(probe.terminal.rowText(14).rfind("SECOND REFUSED: ", 0), 0u) << probe.terminal.rowText(14);
+    EXPECT_EQ(probe.press("x"), "120");
+}
+
+// Without colours, a background is reverse video and a bright colour bold.
+TEST(TerminalColoursMono, BackgroundsInReverseAndBrightColoursInBold) {
+    for (const char* type : {"vt100", "vt220"}) {
+        SCOPED_TRACE(type);
+        Probe probe("colours", type);
+        ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+        for (int background = 0; background < 8; ++background) {
+            for (int foreground = 0; foreground < 16; ++foreground) {
+                SCOPED_TRACE("foreground " + std::to_string(foreground) + " background " + std::to_string(background));
+                auto cell = probe.terminal.cell(1 + background, 1 + foreground * 2);
+                EXPECT_EQ(cell.reverse, background != 0);
+                EXPECT_EQ(cell.bold, foreground >= 8);
+                const bool invisible = (foreground & 7) == background && foreground < 8;
+                EXPECT_EQ(cell.character, invisible ? U' ' : U'X');
+            }
+        }
+    }
+}
+
 TEST(TerminalBell, BeepRingsTheTerminalBell) {
     Probe probe("keys");
     ASSERT_TRUE(probe.started);
