@@ -94,6 +94,10 @@ CellWriter::CellWriter(TerminalDescription terminal, bool unicode)
     // set shows the very same characters as UTF-8 would; terminals that say
     // they ignore the set in UTF-8 (U8) get UTF-8.
     shortLines_ = unicode_ && !terminal_.lineDrawingOffInUtf8 && lineLetters_['q'] == 'q';
+    // A terminal of ECMA-48 colours takes ECMA-48's ends of bold, blink and
+    // reverse too, which keep the colours where a reset would lose them.
+    attributeEnds_ = mergeable_ && terminal_.colours >= 8 && terminal_.bold == "\x1b[1m" &&
+                     terminal_.blink == "\x1b[5m" && (terminal_.reverse.empty() || terminal_.reverse == "\x1b[7m");
 }
 
 Face CellWriter::asSent(const Face& face, bool lineSetOn, int run) const {
@@ -180,64 +184,89 @@ std::string CellWriter::moveTo(const Place& from, int row, int column) const {
 }
 
 void CellWriter::penFor(State& state, const Face& face, std::string& out) const {
-    Pen& pen = state.pen;
     const bool inkShows = !blank(face) || face.reverse;
-    std::string parameters;
-    auto add = [&](const std::string& sequence) {
-        auto inside = mergeable_ ? graphicParameters(sequence) : std::nullopt;
-        if (!inside) {
-            out += sequence;
-            return;
-        }
-        if (!parameters.empty()) parameters += ';';
-        parameters += *inside;
-    };
-    const bool reset = !pen.known || (pen.blink && !face.blink) || (pen.reverse && !face.reverse) ||
-                       (inkShows && pen.bold && !face.bold) ||
-                       (inkShows && face.foreground < 0 && pen.foreground >= 0) ||
-                       (face.background < 0 && pen.background >= 0);
-    if (reset) {
-        if (pen.known && mergeable_) {
-            parameters = "0";
-        } else {
-            out += terminal_.reset;
-            // The reset leaves the line-drawing set where it holds its end.
-            if (!terminal_.lineDrawingOff.empty() && terminal_.reset.find(terminal_.lineDrawingOff) == std::string::npos) {
-                out += terminal_.lineDrawingOff;
+    // The pen for `face` from `pen`, ending attributes with a reset or, where
+    // the terminal has them, with ECMA-48's own ends of each (22, 25, 27).
+    auto build = [&](Pen pen, bool ends, std::string& bytes) {
+        std::string parameters;
+        auto add = [&](std::string_view sequence) {
+            auto inside = mergeable_ ? graphicParameters(std::string(sequence)) : std::nullopt;
+            if (!inside) {
+                bytes += sequence;
+                return;
             }
-            pen.lineDrawing = false;
+            if (!parameters.empty()) parameters += ';';
+            parameters += *inside;
+        };
+        const bool endBlink = pen.blink && !face.blink;
+        const bool endReverse = pen.reverse && !face.reverse;
+        const bool endBold = inkShows && pen.bold && !face.bold;
+        const bool toDefault = (inkShows && face.foreground < 0 && pen.foreground >= 0) ||
+                               (face.background < 0 && pen.background >= 0);
+        if (!pen.known || toDefault || ((endBlink || endReverse || endBold) && !ends)) {
+            if (pen.known && mergeable_) {
+                parameters = "0";
+            } else {
+                bytes += terminal_.reset;
+                // The reset leaves the line-drawing set where it holds its end.
+                if (!terminal_.lineDrawingOff.empty() &&
+                    terminal_.reset.find(terminal_.lineDrawingOff) == std::string::npos) {
+                    bytes += terminal_.lineDrawingOff;
+                }
+                pen.lineDrawing = false;
+            }
+            const bool lineDrawing = pen.lineDrawing;
+            pen = Pen{};
+            pen.known = true;
+            pen.lineDrawing = lineDrawing;
+        } else {
+            if (endBold) add("\x1b[22m");
+            if (endBlink) add("\x1b[25m");
+            if (endReverse) add("\x1b[27m");
+            pen.bold = pen.bold && !endBold;
+            pen.blink = pen.blink && !endBlink;
+            pen.reverse = pen.reverse && !endReverse;
         }
-        const bool lineDrawing = pen.lineDrawing;
-        pen = Pen{};
-        pen.known = true;
-        pen.lineDrawing = lineDrawing;
+        if (inkShows && face.bold && !pen.bold) {
+            add(terminal_.bold);
+            pen.bold = true;
+        }
+        if (face.blink && !pen.blink) {
+            add(terminal_.blink);
+            pen.blink = true;
+        }
+        if (face.reverse && !pen.reverse) {
+            add(terminal_.reverse);
+            pen.reverse = true;
+        }
+        if (inkShows && face.foreground >= 0 && face.foreground != pen.foreground) {
+            add(terminal_.foreground[static_cast<std::size_t>(face.foreground)]);
+            pen.foreground = face.foreground;
+        }
+        if (face.background >= 0 && face.background != pen.background) {
+            add(terminal_.background[static_cast<std::size_t>(face.background)]);
+            pen.background = face.background;
+        }
+        if (!parameters.empty()) bytes += "\x1b[" + parameters + "m";
+        return pen;
+    };
+    std::string bytes;
+    Pen pen = build(state.pen, false, bytes);
+    if (attributeEnds_ && state.pen.known) {
+        std::string ended;
+        Pen endedPen = build(state.pen, true, ended);
+        if (ended.size() < bytes.size()) {
+            bytes = std::move(ended);
+            pen = endedPen;
+        }
     }
-    if (inkShows && face.bold && !pen.bold) {
-        add(terminal_.bold);
-        pen.bold = true;
-    }
-    if (face.blink && !pen.blink) {
-        add(terminal_.blink);
-        pen.blink = true;
-    }
-    if (face.reverse && !pen.reverse) {
-        add(terminal_.reverse);
-        pen.reverse = true;
-    }
-    if (inkShows && face.foreground >= 0 && face.foreground != pen.foreground) {
-        add(terminal_.foreground[static_cast<std::size_t>(face.foreground)]);
-        pen.foreground = face.foreground;
-    }
-    if (face.background >= 0 && face.background != pen.background) {
-        add(terminal_.background[static_cast<std::size_t>(face.background)]);
-        pen.background = face.background;
-    }
-    if (!parameters.empty()) out += "\x1b[" + parameters + "m";
+    out += bytes;
+    state.pen = pen;
     // A blank is a blank in either set.
-    const bool lineSet = face.lineDrawing && lineLetters_[face.glyph & 127] != 0 && face.glyph < 128;
-    if (!blank(face) && lineSet != pen.lineDrawing) {
+    const bool lineSet = face.lineDrawing && face.glyph < 128 && lineLetters_[face.glyph] != 0;
+    if (!blank(face) && lineSet != state.pen.lineDrawing) {
         out += lineSet ? terminal_.lineDrawingOn : terminal_.lineDrawingOff;
-        pen.lineDrawing = lineSet;
+        state.pen.lineDrawing = lineSet;
     }
 }
 
@@ -476,6 +505,85 @@ std::string CellWriter::cursorBytes(State& state, const CursorLook& cursor) {
     return out;
 }
 
+std::string CellWriter::cellsBytes(State& state, const Frame& frame, const std::vector<Face>& shown) const {
+    // The changed cells in pieces: runs of a row, joined across gaps short
+    // enough to be written again on the way, or a whole row's rest where an
+    // erase pays.
+    struct Piece {
+        int row;
+        int first;
+        int count;
+        bool erases;
+    };
+    std::vector<Piece> pieces;
+    const bool reachesRightEdge = frame.left + frame.columns == frame.windowColumns;
+    for (int row = 0; row < frame.rows; ++row) {
+        const std::size_t start = static_cast<std::size_t>(row) * static_cast<std::size_t>(frame.columns);
+        const Face* target = &frame.cells[start];
+        const Face* was = &shown[start];
+        int column = 0;
+        std::vector<Piece> ofRow;
+        while (column < frame.columns) {
+            if (target[column] == was[column]) {
+                ++column;
+                continue;
+            }
+            int last = column;
+            for (int k = column + 1; k < frame.columns && k - last <= kLongestBridge; ++k) {
+                if (!(target[k] == was[k])) last = k;
+            }
+            ofRow.push_back(Piece{row, column, last - column + 1, false});
+            column = last + 1;
+        }
+        if (ofRow.empty()) continue;
+        if (!terminal_.eraseLine.empty()) {
+            // Whether an erase of the row's rest pays, from the state now.
+            State plain = state;
+            std::string alone = spanBytes(plain, frame.top + row, frame.left, target, was, frame.columns);
+            State erased = state;
+            std::string withErase = rowBytes(erased, frame.top + row, frame.left, target, was, frame.columns,
+                                             reachesRightEdge);
+            if (withErase.size() < alone.size()) {
+                ofRow.assign(1, Piece{row, ofRow.front().first, frame.columns - ofRow.front().first, true});
+            }
+        }
+        pieces.insert(pieces.end(), ofRow.begin(), ofRow.end());
+    }
+
+    // Each piece in turn, the one cheapest to reach from where the last ended
+    // first: its move and its colours.
+    std::string out;
+    std::vector<bool> done(pieces.size(), false);
+    for (std::size_t left = pieces.size(); left > 0; --left) {
+        std::size_t best = pieces.size();
+        std::size_t bestCost = 0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (done[k]) continue;
+            const Piece& piece = pieces[k];
+            const std::size_t cell = static_cast<std::size_t>(piece.row * frame.columns + piece.first);
+            State trial = state;
+            std::string start = moveTo(trial.at, frame.top + piece.row, frame.left + piece.first);
+            penFor(trial, frame.cells[cell], start);
+            if (best == pieces.size() || start.size() < bestCost) {
+                best = k;
+                bestCost = start.size();
+            }
+        }
+        done[best] = true;
+        const Piece& piece = pieces[best];
+        const std::size_t start = static_cast<std::size_t>(piece.row) * static_cast<std::size_t>(frame.columns);
+        if (piece.erases) {
+            out += rowBytes(state, frame.top + piece.row, frame.left, &frame.cells[start], &shown[start],
+                            frame.columns, reachesRightEdge);
+        } else {
+            const std::size_t from = start + static_cast<std::size_t>(piece.first);
+            out += spanBytes(state, frame.top + piece.row, frame.left + piece.first, &frame.cells[from], &shown[from],
+                             piece.count);
+        }
+    }
+    return out;
+}
+
 std::string CellWriter::frame(const Frame& frame) {
     std::string out;
     State state = state_;
@@ -519,16 +627,10 @@ std::string CellWriter::frame(const Frame& frame) {
             State fresh = state;
             std::string redrawn;
             clearTo(fresh, cleared, redrawn);
-            std::vector<Face> blankCells(cellCount, cleared);
+            const std::vector<Face> blankCells(cellCount, cleared);
+            redrawn += cellsBytes(fresh, frame, blankCells);
             State kept = state;
-            std::string difference;
-            for (int row = 0; row < frame.rows; ++row) {
-                const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(frame.columns);
-                redrawn += rowBytes(fresh, frame.top + row, frame.left, &frame.cells[first], &blankCells[first],
-                                    frame.columns, true);
-                difference += rowBytes(kept, frame.top + row, frame.left, &frame.cells[first],
-                                       &shown_.cells[first], frame.columns, true);
-            }
+            std::string difference = cellsBytes(kept, frame, shown_.cells);
             out += redrawn.size() < difference.size() ? redrawn : difference;
             state = redrawn.size() < difference.size() ? fresh : kept;
             shown_.cells = frame.cells;
@@ -537,12 +639,7 @@ std::string CellWriter::frame(const Frame& frame) {
             return out;
         }
     }
-    const bool reachesRightEdge = frame.left + frame.columns == frame.windowColumns;
-    for (int row = 0; row < frame.rows; ++row) {
-        const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(frame.columns);
-        out += rowBytes(state, frame.top + row, frame.left, &frame.cells[first], &shown_.cells[first], frame.columns,
-                        reachesRightEdge);
-    }
+    out += cellsBytes(state, frame, shown_.cells);
     shown_.cells = frame.cells;
     out += cursorBytes(state, frame.cursor);
     state_ = state;

@@ -110,6 +110,7 @@ private:
                          bool reachesRightEdge) const;
     std::string spanBytes(State& state, int windowRow, int left, const Face* target, const Face* shown,
                           int count) const;
+    std::string cellsBytes(State& state, const Frame& frame, const std::vector<Face>& shown) const;
     void clearTo(State& state, const Face& face, std::string& out) const;
     void paintMargins(State& state, const Frame& frame, std::string& out) const;
     std::string cursorBytes(State& state, const CursorLook& cursor);
@@ -120,6 +121,7 @@ private:
     bool unicode_;
     bool mergeable_ = false;  // the attribute and colour sequences are all ESC [ ... m
     bool shortLines_ = false;  // single lines go out from the line-drawing set
+    bool attributeEnds_ = false;  // bold, blink and reverse end with SGR 22, 25 and 27
     std::array<char, 128> lineLetters_{};  // the terminal's own letter for each VT100 one, 0 where it lacks it
 
     // The model: what the terminal shows.

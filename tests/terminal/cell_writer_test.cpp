@@ -92,11 +92,11 @@ TEST(CellWriter, ClearsOnceThenSendsOnlyWhatChanged) {
     // again in its own colours.
     terminal.at(1, 5) = glyph(U'B', kWhite, kRed);
     EXPECT_EQ(terminal.frame(), "\x1b[C\x1b[38;5;231mB");
-    // Blink that stops needs a reset, joined to the colours that follow.
+    // Blink that stops ends on its own, the colours kept.
     terminal.at(2, 0) = Face{U'C', kBlack, kGrey, true};
     terminal.frame();
     terminal.at(2, 0) = glyph(U'C', kBlack, kGrey);
-    EXPECT_EQ(terminal.frame(), "\r\x1b[0;38;5;16;48;5;248mC");
+    EXPECT_EQ(terminal.frame(), "\r\x1b[25mC");
 }
 
 TEST(CellWriter, RepeatsOnlyAsciiGlyphs) {
