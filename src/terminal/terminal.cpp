@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/program_end.h"
@@ -395,7 +396,10 @@ void Terminal::Impl::collect(std::deque<PcKey>& buffer, Nanos wait) {
 }
 
 void Terminal::Impl::rest(Nanos duration) {
-    if (!active_) return;
+    if (!active_) {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
     const Nanos deadline = monotonicNow() + duration;
     service();
     for (;;) {
