@@ -342,7 +342,8 @@ TEST_P(FramesAgainstAWholeRedraw, LookTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FramesAgainstAWholeRedraw,
-                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
+                                           "rxvt-unicode-256color", "vt220"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -143,7 +143,7 @@ class TerminalColours : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     std::string type = GetParam();
-    bool eightColours = type == "xterm" || type == "linux";
+    bool eightColours = type == "xterm" || type == "linux" || type == "screen";
     Probe probe("colours", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int background = 0; background < 8; ++background) {
@@ -182,7 +182,8 @@ std::string terminalTypeName(const ::testing::TestParamInfo<const char*>& info) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalColours,
-                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
+                                           "rxvt-unicode-256color"),
                          terminalTypeName);
 
 // The full block and the small square in every colour look as the page has
@@ -194,7 +195,7 @@ class TerminalBlocks : public ::testing::TestWithParam<const char*> {};
 TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
     std::string type = GetParam();
     bool fullTable = type.find("256color") != std::string::npos;
-    bool eightColours = type == "xterm" || type == "linux";
+    bool eightColours = type == "xterm" || type == "linux" || type == "screen";
     Probe probe("blocks", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     // A glyph in its colours, with what 8 colours make of them (as for any glyph).
@@ -232,7 +233,8 @@ TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalBlocks,
-                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
+                                           "rxvt-unicode-256color"),
                          terminalTypeName);
 
 TEST(TerminalPages, SwitchAndCopyShowAtOnce) {
