@@ -18,9 +18,9 @@ namespace {
 constexpr int kLongestBridge = 8;
 
 // The parameters of a plain ESC [ ... m sequence, so that several join into one.
-std::optional<std::string_view> graphicParameters(const std::string& sequence) {
-    if (sequence.size() < 3 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm') return std::nullopt;
-    std::string_view inside(sequence.data() + 2, sequence.size() - 3);
+std::optional<std::string_view> graphicParameters(std::string_view sequence) {
+    if (sequence.size() < 3 || sequence.substr(0, 2) != "\x1b[" || sequence.back() != 'm') return std::nullopt;
+    std::string_view inside = sequence.substr(2, sequence.size() - 3);
     for (char character : inside) {
         if ((character < '0' || character > '9') && character != ';') return std::nullopt;
     }
@@ -190,7 +190,7 @@ void CellWriter::penFor(State& state, const Face& face, std::string& out) const 
     auto build = [&](Pen pen, bool ends, std::string& bytes) {
         std::string parameters;
         auto add = [&](std::string_view sequence) {
-            auto inside = mergeable_ ? graphicParameters(std::string(sequence)) : std::nullopt;
+            auto inside = mergeable_ ? graphicParameters(sequence) : std::nullopt;
             if (!inside) {
                 bytes += sequence;
                 return;
