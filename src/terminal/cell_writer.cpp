@@ -358,7 +358,14 @@ std::string CellWriter::spanBytes(State& state, int windowRow, int left, const F
         }
         State written = state;
         std::string best;
-        const Face sent = asSent(face, state.pen.lineDrawing, run);
+        // The single lines from here on, of any kind: a corner before its
+        // line goes into the line-drawing set with it.
+        int lines = 0;
+        while (at + lines < count && shortLines_ && !target[at + lines].lineDrawing &&
+               lineLetterOf(target[at + lines].glyph) != '\0') {
+            ++lines;
+        }
+        const Face sent = asSent(face, state.pen.lineDrawing, std::max(run, lines));
         for (int k = 0; k < run; ++k) put(written, sent, best);
         if (run > 1 && terminal_.repeats && !face.lineDrawing && face.glyph >= 0x20 && face.glyph < 0x7F) {
             State repeated = state;
