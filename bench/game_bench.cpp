@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "curses_replay.h"
 #include "harness/emulated_terminal.h"
 #include "process_usage.h"
 #include "sound_figures.h"
@@ -55,6 +56,10 @@ constexpr auto kQuiet = 80ms;
 
 constexpr double kIdleGoalPercent = 0.5;
 constexpr double kBytesPerCellGoal = 2.0;
+// On xterm-256color the whole game does better still, and on every type the
+// writer sends at most this share of what curses would for the same screens.
+constexpr double kXtermBytesPerCellGoal = 1.6;
+constexpr double kCursesShareGoal = 0.5;
 constexpr double kDiceBytesPerCellGoal = 3.0;
 constexpr double kLatencyGoalMs = 5.0;
 constexpr double kStartGoalMs = 50.0;
@@ -172,6 +177,7 @@ public:
             if (changed > 0) {
                 ++frames_;
                 repaint_ += fullRepaintBytes(now, type_);
+                screens_.push_back(now);
             }
         }
         last_ = std::move(now);
@@ -211,6 +217,8 @@ public:
     std::size_t cells() const { return cells_; }
     std::size_t frames() const { return frames_; }
     std::size_t repaint() const { return repaint_; }
+    // Every screen counted, in order, for replaying through curses.
+    const std::vector<Snapshot>& screens() const { return screens_; }
     std::size_t bytes() const { return terminal_.bytesReceived(); }
     EmulatedTerminal& terminal() { return terminal_; }
 
@@ -222,6 +230,7 @@ private:
     std::size_t cells_ = 0;
     std::size_t frames_ = 0;
     std::size_t repaint_ = 0;
+    std::vector<Snapshot> screens_;
     bool counting_ = true;
 };
 
@@ -231,9 +240,17 @@ struct Span {
     std::size_t cells = 0;
     std::size_t frames = 0;
     std::size_t repaint = 0;  // the same frames repainted whole
+    std::size_t firstFrame = 0;  // which of the recorded screens it spans
+    std::size_t curses = 0;      // the same screens drawn by curses
     double perCell() const { return cells == 0 ? 0 : static_cast<double>(bytes) / static_cast<double>(cells); }
     double repaintPerCell() const {
         return cells == 0 ? 0 : static_cast<double>(repaint) / static_cast<double>(cells);
+    }
+    double cursesPerCell() const { return cells == 0 ? 0 : static_cast<double>(curses) / static_cast<double>(cells); }
+    // The curses bytes of the span, from what curses had written by the end of each screen.
+    void takeCurses(const std::vector<std::size_t>& written) {
+        if (frames == 0 || firstFrame + frames > written.size()) return;
+        curses = written[firstFrame + frames - 1] - (firstFrame == 0 ? 0 : written[firstFrame - 1]);
     }
 };
 
@@ -247,7 +264,7 @@ public:
           repaint_(recorder.repaint()) {}
     Span done() const {
         return Span{recorder_.bytes() - bytes_, recorder_.cells() - cells_, recorder_.frames() - frames_,
-                    recorder_.repaint() - repaint_};
+                    recorder_.repaint() - repaint_, frames_};
     }
 
 private:
@@ -484,6 +501,12 @@ GameFigures playGame(const Options& options, const fs::path& folder, const std::
     recorder.step(0ms);
     figures.wholeGame = Span{recorder.bytes(), recorder.cells(), recorder.frames(), recorder.repaint()};
     figures.maxRssKiB = terminal.usage().ru_maxrss;
+    const std::vector<std::size_t> curses = lexibox::bench::cursesBytes(type, terminal.rows(), terminal.columns(),
+                                                                        recorder.screens());
+    for (Span* span : {&figures.titleFirst, &figures.titleMoves, &figures.titleWhole, &figures.popupShow,
+                       &figures.popupDismiss, &figures.diceRoll, &figures.wholeGame}) {
+        span->takeCurses(curses);
+    }
     return figures;
 }
 
@@ -629,7 +652,7 @@ std::string describeStatus(const std::optional<int>& status) {
 
 void printRow(const std::string& figure, const std::string& measured, const std::string& reference,
               const std::string& goal, std::optional<bool> met) {
-    std::printf("%-44s %-30s %-30s %-14s %s\n", figure.c_str(), measured.c_str(), reference.c_str(), goal.c_str(),
+    std::printf("%-44s %-32s %-32s %-16s %s\n", figure.c_str(), measured.c_str(), reference.c_str(), goal.c_str(),
                 met ? (*met ? "yes" : "NO") : "");
 }
 
@@ -644,7 +667,7 @@ std::string spanText(const Span& span) {
 }
 
 std::string repaintText(const Span& span) {
-    return format("%zu B = %.2f B/cell", span.repaint, span.repaintPerCell());
+    return format("curses %.2f, repaint %.2f B/cell", span.cursesPerCell(), span.repaintPerCell());
 }
 
 void printSpan(const std::string& figure, const Span& span, std::optional<double> goal = std::nullopt) {
@@ -657,24 +680,29 @@ void printSpan(const std::string& figure, const Span& span, std::optional<double
 }
 
 Span divided(const Span& span, std::size_t steps) {
-    return Span{span.bytes / steps, span.cells / steps, span.frames / steps, span.repaint / steps};
+    Span part{span.bytes / steps, span.cells / steps, span.frames / steps, span.repaint / steps};
+    part.curses = span.curses / steps;
+    return part;
 }
 
 // The terminal types the game claims, each played through the same script.
 constexpr const char* kTerminalTypes[] = {"xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"};
 
 void printByType(const std::vector<GameFigures>& games) {
-    std::printf("\nbytes per changed cell on each terminal type, beside (after the slash) the same frames repainted whole\n");
+    std::printf("\nbytes per changed cell on each terminal type: the writer / curses alone / a whole repaint, "
+                "for the same frames\n");
     std::printf("%-44s", "figure");
-    for (const char* type : kTerminalTypes) std::printf(" %-15s", type);
+    for (const char* type : kTerminalTypes) std::printf(" %-20s", type);
     std::printf("\n%s", std::string(44, '-').c_str());
-    for (std::size_t i = 0; i < games.size(); ++i) std::printf(" %s", std::string(15, '-').c_str());
+    for (std::size_t i = 0; i < games.size(); ++i) std::printf(" %s", std::string(20, '-').c_str());
     std::printf("\n");
     auto row = [&](const char* figure, auto span) {
         std::printf("%-44s", figure);
         for (const GameFigures& game : games) {
             Span value = span(game);
-            std::printf(" %-15s", format("%.2f / %.2f", value.perCell(), value.repaintPerCell()).c_str());
+            std::printf(" %-20s",
+                        format("%.2f / %.2f / %.2f", value.perCell(), value.cursesPerCell(), value.repaintPerCell())
+                            .c_str());
         }
         std::printf("\n");
     };
@@ -683,6 +711,18 @@ void printByType(const std::vector<GameFigures>& games) {
     row("title slide, one step", [](const GameFigures& game) { return divided(game.titleWhole, 14); });
     row("one dice roll", [](const GameFigures& game) { return game.diceRoll; });
     row("whole one-round game", [](const GameFigures& game) { return game.wholeGame; });
+
+    std::printf("\nthe whole one-round game against its goals\n");
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const Span& whole = games[i].wholeGame;
+        const std::string type = kTerminalTypes[i];
+        const double goal = type == "xterm-256color" ? kXtermBytesPerCellGoal : kBytesPerCellGoal;
+        const double share = whole.curses == 0 ? 0 : static_cast<double>(whole.bytes) / static_cast<double>(whole.curses);
+        printRow("  " + type, format("%.2f B/cell, %.0f%% of curses", whole.perCell(), 100.0 * share),
+                 format("curses %zu B, repaint %zu B", whole.curses, whole.repaint),
+                 format("<= %.1f, <= %.0f%%", goal, 100.0 * kCursesShareGoal),
+                 whole.cells > 0 && whole.perCell() <= goal && whole.curses > 0 && share <= kCursesShareGoal);
+    }
 }
 
 std::optional<Options> parseArguments(int argc, char** argv) {
@@ -757,7 +797,7 @@ int main(int argc, char** argv) {
 
         std::printf("\n");
         printRow("figure (xterm-256color)", "measured", "reference, same run", "goal", std::nullopt);
-        printRow(std::string(44, '-'), std::string(30, '-'), std::string(30, '-'), std::string(14, '-'),
+        printRow(std::string(44, '-'), std::string(32, '-'), std::string(32, '-'), std::string(16, '-'),
                  std::nullopt);
         printRow(format("CPU while the command menu waits %.0f s", game.idleSeconds),
                  format("%.3f%% of one core", game.idlePercent),

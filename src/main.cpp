@@ -46,13 +46,16 @@ int play(lexibox::Clock& clock, lexibox::AudioOut& audio, const std::optional<le
     using namespace lexibox;
     try {
         Terminal terminal;
+        // The game's pauses and tone waits rest in the terminal, so that a
+        // key keeps the time it came and a resize is answered at once.
+        TerminalClock resting(clock, terminal);
         // The word list is unpacked once the terminal is up, so that a word
         // about a missing one goes to the diagnostics log.
         WordList words = seating ? builtInWords(std::cerr) : WordList{};
         std::optional<ComputerSeat> seat;
-        if (seating) seat.emplace(terminal, clock, *seating, words, std::random_device{}());
+        if (seating) seat.emplace(terminal, resting, *seating, words, std::random_device{}());
         KeySource& keys = seat ? static_cast<KeySource&>(*seat) : terminal;
-        Console console(terminal, keys, audio, clock);
+        Console console(terminal, keys, audio, resting);
         SystemRandom random;
         Game game(console, random, ".");
         if (seat) seat->watch([&game] { return lookAtBoard(game.state); });

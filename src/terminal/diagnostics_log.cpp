@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <system_error>
+
+#include "console/terminal_safe.h"
+#include "terminal/terminfo.h"
 
 namespace lexibox {
 
@@ -47,12 +51,22 @@ int openDiagnosticsLog() {
     // Only the default place is made; a file the player names must have its folder.
     if (fromVariable("LEXIBOX_LOG").empty()) makeFolders(path.parent_path());
 
-    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    // Never waiting: a named pipe that nobody reads would hold the game at
+    // its start, and one whose reader stalls would hold it later; what does
+    // not fit is dropped instead.
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > kLogLimit && std::filesystem::is_regular_file(path, error)) flags |= O_TRUNC;
     const int descriptor = ::open(path.c_str(), flags, 0600);
-    if (descriptor < 0) return -1;
+    if (descriptor < 0) {
+        if (errno == ENXIO) {
+            const std::string said = "lexibox: nothing reads the diagnostics log " + terminalSafe(path.string()) +
+                                     ", so standard error goes nowhere while the game runs\n";
+            [[maybe_unused]] auto written = ::write(STDERR_FILENO, said.data(), said.size());
+        }
+        return -1;
+    }
 
     char when[32] = "";
     const std::time_t now = std::time(nullptr);

@@ -13,7 +13,8 @@ std::filesystem::path diagnosticsLogPath();
 
 // Opens the log for appending, with a line that marks this run, and returns
 // its descriptor, or -1 when it cannot be opened. A log grown past its limit
-// starts afresh, so years of play cannot fill the disk.
+// starts afresh, so years of play cannot fill the disk. Writing to it never
+// waits: a named pipe nobody reads is said so on standard error, and left.
 int openDiagnosticsLog();
 
 }  // namespace lexibox

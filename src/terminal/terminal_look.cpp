@@ -75,10 +75,16 @@ std::array<bool, 256> printableGlyphs(bool unicode) {
         wchar_t glyph = static_cast<wchar_t>(terminalGlyph(static_cast<std::uint8_t>(code)));
         bool fits = wcwidth(glyph) == 1;
         if (fits && !unicode) {
-            // In a single-byte locale, only glyphs the locale can encode.
+            // In a single-byte locale, only glyphs the locale can encode, and
+            // in bytes that no terminal takes for C1 controls.
             char bytes[MB_LEN_MAX];
             std::mbstate_t state{};
-            fits = std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
+            std::size_t length = std::wcrtomb(bytes, glyph, &state);
+            fits = length != static_cast<std::size_t>(-1);
+            for (std::size_t k = 0; fits && k < length; ++k) {
+                auto byte = static_cast<unsigned char>(bytes[k]);
+                fits = byte < 0x80 || byte >= 0xA0;
+            }
         }
         printable[static_cast<std::size_t>(code)] = fits;
     }
@@ -181,24 +187,59 @@ Glyph TerminalLook::glyphOf(std::uint8_t code) const {
 }
 
 Face TerminalLook::faceOf(const Cell& cell) const {
-    CellLook look = lookOf(cell);
+    const CellLook look = lookOf(cell);
     Face face;
-    face.glyph = look.code == 0 ? U' ' : terminalGlyph(look.code);
-    auto [foreground, background] = pairColours_[static_cast<std::size_t>(look.pair)];
-    face.background = background;
-    if (face.glyph != U' ') {
+    if (look.code != 0 && look.code != 32) {
+        const Glyph glyph = glyphOf(look.code);
+        face.lineDrawing = glyph.kind == Glyph::Kind::LineDrawing;
+        face.glyph = face.lineDrawing ? static_cast<char32_t>(lineDrawingLetter(glyph.line)) : glyph.character;
+    }
+    if (mode_ != ColourMode::Mono) {
+        auto [foreground, background] = pairColours_[static_cast<std::size_t>(look.pair)];
         face.foreground = foreground;
-        face.blink = look.blink;
-        face.bold = look.bold;
+        face.background = background;
+    }
+    face.blink = look.blink;
+    face.bold = look.bold;
+    face.reverse = look.reverse;
+    // A blank shows only its background, blink and reverse; under reverse
+    // its foreground fills it.
+    if (face.glyph == U' ' && !face.lineDrawing && !face.reverse) {
+        face.foreground = -1;
+        face.bold = false;
     }
     return face;
 }
 
-bool TerminalLook::suitsCellWriter() const {
-    // Colours, and every glyph as a character of its own: otherwise the
-    // line-drawing set and attributes curses knows best are needed.
-    return mode_ != ColourMode::Mono && unicode_ &&
-           std::all_of(printable_.begin(), printable_.end(), [](bool printable) { return printable; });
+char lineDrawingLetter(LineGlyph glyph) {
+    switch (glyph) {
+        case LineGlyph::VerticalLine: return 'x';
+        case LineGlyph::HorizontalLine: return 'q';
+        case LineGlyph::RightTee: return 'u';
+        case LineGlyph::LeftTee: return 't';
+        case LineGlyph::TopTee: return 'w';
+        case LineGlyph::BottomTee: return 'v';
+        case LineGlyph::Plus: return 'n';
+        case LineGlyph::UpperLeftCorner: return 'l';
+        case LineGlyph::UpperRightCorner: return 'k';
+        case LineGlyph::LowerLeftCorner: return 'm';
+        case LineGlyph::LowerRightCorner: return 'j';
+        case LineGlyph::Checkerboard: return 'a';
+        case LineGlyph::Block: return '0';
+        case LineGlyph::Diamond: return '`';
+        case LineGlyph::Bullet: return '~';
+        case LineGlyph::RightArrow: return '+';
+        case LineGlyph::LeftArrow: return ',';
+        case LineGlyph::UpArrow: return '-';
+        case LineGlyph::DownArrow: return '.';
+        case LineGlyph::Sterling: return '}';
+        case LineGlyph::Pi: return '{';
+        case LineGlyph::PlusMinus: return 'g';
+        case LineGlyph::GreaterEqual: return 'z';
+        case LineGlyph::LessEqual: return 'y';
+        case LineGlyph::Degree: return 'f';
+    }
+    return '0';
 }
 
 }  // namespace lexibox

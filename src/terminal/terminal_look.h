@@ -13,7 +13,7 @@ namespace lexibox {
 // How the PC's colours and code page glyphs look on a terminal. All of it
 // follows from what the terminal can do, found once when it starts, so each
 // rule here can be read and tested as a table; the terminal only carries the
-// result out, through curses or the cell writer.
+// result out, through the cell writer.
 
 // What the look depends on.
 struct TerminalCapabilities {
@@ -70,6 +70,9 @@ struct ColourPair {
     bool operator==(const ColourPair&) const = default;
 };
 
+// The VT100 letter terminfo's acsc names a line-drawing glyph by.
+char lineDrawingLetter(LineGlyph glyph);
+
 class TerminalLook {
 public:
     TerminalLook() : TerminalLook(TerminalCapabilities{}) {}
@@ -86,10 +89,6 @@ public:
 
     // The cell as the cell writer puts it on the terminal.
     Face faceOf(const Cell& cell) const;
-
-    // Whether every cell can go out as a coloured character of its own, which
-    // is all the cell writer draws; otherwise curses draws every frame.
-    bool suitsCellWriter() const;
 
 private:
     ColourMode mode_ = ColourMode::Mono;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <signal.h>
+#include <termios.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,27 +18,39 @@ bool terminalHungUp();
 // plain system calls, so a signal handler may write with it too.
 void writeAll(int descriptor, std::string_view bytes);
 
-// The terminal's side of signals. Any signal whose default action ends the
-// program first gives the terminal back as the program found it (its modes,
-// colours, cursor and screen, and standard error), then ends the program with
-// that default action after all, a core dump for a crash. A terminal that has
-// hung up gets nothing written to it. The signals that only ask the game to do
-// something (redraw at a new size, suspend, redraw after a suspension) just
-// raise a flag, and stay blocked except while the game rests in a wait.
+// The terminal's side of signals, done as trusted programs do them.
+//
+// Any signal whose default action ends the program first gives the terminal
+// back as the program found it (its modes, colours, cursor and screen, and
+// standard error); then the handler that was there before runs, so that a
+// sanitizer still writes its report and a debugger's handler still does its
+// work, or, where there was none, the signal's default action ends the
+// program after all, a core dump for a crash. A handler that comes back lets
+// the program go on, and the terminal is taken again at its next look. The
+// handlers run on a stack of their own, so that even a stack overflow gives
+// the terminal back. A hang-up ends the program at once with status 0 and
+// nothing written to the terminal that has gone. A signal the program was
+// started with ignored (nohup, a shell's trap) stays ignored.
+//
+// The signals that only ask the game to do something (redraw at a new size,
+// suspend, go on after a suspension) just raise a flag, and stay blocked
+// except while the game rests in a wait.
 //
 // A handler may only make plain system calls, so everything it writes is
-// prepared beforehand in fixed storage, and nothing that runs in one allocates
-// or touches curses. There is one terminal, so one of these at a time.
+// prepared beforehand in fixed storage, and nothing that runs in one
+// allocates. There is one terminal, so only one of these is installed at a
+// time: a second install is refused.
 class TerminalSignals {
 public:
+    TerminalSignals() = default;
+    ~TerminalSignals();
+    TerminalSignals(const TerminalSignals&) = delete;
+    TerminalSignals& operator=(const TerminalSignals&) = delete;
+
     // Holds back the wait signals in the calling thread and every thread it
     // starts from then on, so that they always end the game's rest instead of
-    // landing in another thread.
-    static void holdWaitSignals();
-
-    // The terminal's modes as they are now, which the give-back restores.
-    void keepModes();
-    void bringBackModes();
+    // landing in another thread. False when the mask could not be set.
+    static bool holdWaitSignals();
 
     // Standard error goes to `replacement` (which this closes), or stays
     // where it is when that is negative, until bringBackStandardError. It goes
@@ -44,34 +58,38 @@ public:
     void setAsideStandardError(int replacement);
     void bringBackStandardError(bool terminalThere);
 
-    // Before curses starts, so that it keeps its own handlers out of the way.
-    // A signal the program was started with ignored (nohup, a shell's trap)
-    // stays ignored, as whoever started it asked.
-    void install();
-    // The handlers and the signal mask as they were before install.
+    // Puts the handlers in, with the stack they run on. Empty on success;
+    // otherwise what failed, with nothing left installed: among other things,
+    // when another TerminalSignals is installed already.
+    std::string install();
+    // The handlers, the stack and the signal mask as they were before install.
     void uninstall();
+    bool installed() const { return installed_; }
 
     // What the give-back writes: `reset` always, `cursorReset` only once the
-    // cursor's shape has been changed. Cut short if they are implausibly long.
-    void prepareGiveBack(std::string_view reset, std::string_view cursorReset);
+    // cursor's shape has been changed; and the modes it restores. Cut short
+    // if they are implausibly long.
+    void prepareGiveBack(std::string_view reset, std::string_view cursorReset, const termios* modes);
 
     // Only while the program owns the terminal does a fatal signal give it
     // back: not before it is set up, while the game is suspended, or once the
     // terminal is gone.
     void setOwned(bool owned);
 
-    // The cursor's shape has been changed, so the give-back resets it.
-    void noteCursorStyled();
-    // Resets the cursor's shape now if it was changed.
-    void resetCursorStyle();
+    // The cursor's shape has been changed (or is the terminal's own again).
+    void noteCursorStyled(bool styled);
 
     // Lets in the wait signals that came while the game was busy (a resize
     // during a tone), so that their flags are up now rather than at the next
     // rest.
     void admitWaitingSignals();
-    // Whether Ctrl-Z's signal or the end of a suspension came, lowering the flag.
+    // Whether a resize, Ctrl-Z's signal, the end of a suspension, or the end
+    // of a handler that gave the terminal back and came back came, lowering
+    // the flag.
+    bool takeResized();
     bool takeStopRequest();
     bool takeContinued();
+    bool takeGivenBack();
 
     // Stops the program until the shell continues it, as the terminal's own
     // suspend would. Without job control (an orphaned process group) the
@@ -83,11 +101,13 @@ public:
     const sigset_t& restMask() const { return restMask_; }
 
 private:
-    std::vector<std::pair<int, struct sigaction>> previousFatal_;
-    struct sigaction previousStop_ {};
-    struct sigaction previousContinue_ {};
+    bool installed_ = false;
+    std::vector<std::pair<int, struct sigaction>> previous_;
     sigset_t previousMask_{};
     sigset_t restMask_{};
+    stack_t previousStack_{};
+    void* stack_ = nullptr;
+    std::size_t stackSize_ = 0;
 };
 
 }  // namespace lexibox

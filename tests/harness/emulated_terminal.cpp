@@ -46,6 +46,7 @@ int onProperty(VTermProp property, VTermValue* value, void* user) {
     auto* events = static_cast<TerminalEvents*>(user);
     if (property == VTERM_PROP_CURSORVISIBLE) events->cursorVisible = value->boolean != 0;
     if (property == VTERM_PROP_CURSORSHAPE) events->cursorShape = value->number;
+    if (property == VTERM_PROP_CURSORBLINK) events->cursorBlink = value->boolean != 0;
     return 1;
 }
 
@@ -266,6 +267,7 @@ ScreenCell EmulatedTerminal::cell(int row, int column) const {
     result.background = colourOf(raw.bg, false);
     result.bold = raw.attrs.bold != 0;
     result.blink = raw.attrs.blink != 0;
+    result.reverse = raw.attrs.reverse != 0;
     return result;
 }
 
@@ -297,6 +299,7 @@ CursorView EmulatedTerminal::cursor() const {
     view.column = position.col + 1;
     view.visible = events_.cursorVisible;
     view.shape = events_.cursorShape;
+    view.blink = events_.cursorBlink;
     return view;
 }
 

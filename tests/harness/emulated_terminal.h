@@ -40,6 +40,7 @@ struct ScreenCell {
     int background = -1;  // PC colour number, or -1 for the terminal's default
     bool bold = false;
     bool blink = false;
+    bool reverse = false;
 
     // The colour that fills the whole cell, or -1 when the cell shows a glyph.
     // A full block that does not blink and a blank on the block's colour look
@@ -56,6 +57,7 @@ struct CursorView {
     int column = 1;
     bool visible = true;
     int shape = 0;   // 1 block, 2 underline, 3 bar (libvterm's numbering)
+    bool blink = true;
 };
 
 // What the terminal reports only as it happens: bells and cursor properties.
@@ -63,6 +65,7 @@ struct TerminalEvents {
     int bells = 0;
     bool cursorVisible = true;
     int cursorShape = 1;
+    bool cursorBlink = true;
 };
 
 struct TerminalOptions {

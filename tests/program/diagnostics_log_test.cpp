@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,28 @@ TEST_F(DiagnosticsLog, AnEarlierRunIsKeptUntilTheLogGrowsPastItsLimit) {
         EXPECT_EQ(kept, earlier < 1024 * 1024) << "an earlier log of " << earlier << " bytes";
         EXPECT_NE(text.find(kProbeLine), std::string::npos);
     }
+}
+
+// A named pipe as the log, with nobody reading it: the game starts all the
+// same, says so before it takes the screen, and the screen stays clean.
+TEST_F(DiagnosticsLog, APipeNobodyReadsHoldsNothingUp) {
+    const fs::path pipe = folder / "log.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TerminalOptions options;
+    options.arguments = {LEXIBOX_TERMINAL_PROBE, "keys"};
+    options.environment = {{"LEXIBOX_LOG", pipe.string()}};
+    options.workingDirectory = folder;
+    EmulatedTerminal terminal(options);
+    ASSERT_TRUE(terminal.waitForText("READY")) << terminal.screenText();
+    terminal.send("e");
+    ASSERT_TRUE(terminal.waitForText("KEY 1:")) << terminal.screenText();
+    terminal.settle(50ms);
+    EXPECT_FALSE(terminal.contains("standard error")) << terminal.screenText();
+    terminal.send("q");
+    auto status = terminal.waitForExit(5s);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    // Back on the terminal's own screen, the word said before the game began.
+    EXPECT_TRUE(terminal.contains("nothing reads the diagnostics log")) << terminal.screenText();
 }
 
 TEST_F(DiagnosticsLog, ALogThatCannotBeOpenedLeavesTheScreenCleanAllTheSame) {

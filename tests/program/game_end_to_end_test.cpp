@@ -259,23 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Window sizes: 24 rows are enough, a smaller window waits with a notice, and
 // a resize in the middle of a round brings the board back as it was.
-struct ShownCell {
-    char32_t character;
-    int foreground, background;
-    bool blink;
-    bool operator==(const ShownCell&) const = default;
-};
-
-std::vector<ShownCell> pageAt(const support::EmulatedTerminal& terminal, int top, int left) {
-    std::vector<ShownCell> cells;
-    for (int row = 1; row <= 25 && top + row - 1 <= terminal.rows(); ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            ScreenCell cell = terminal.cell(top + row - 1, left + column - 1).look();
-            cells.push_back({cell.character, cell.foreground, cell.background, cell.blink});
-        }
-    }
-    return cells;
-}
+using support::pageAt;
+using support::ShownCell;
 
 TEST(WindowSize, TwentyFourRowsPlayTheGame) {
     RunningGame game(std::string(kCatPuzzle), 24, 80);
@@ -357,7 +342,8 @@ TEST_P(FramesAgainstAWholeRedraw, LookTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FramesAgainstAWholeRedraw,
-                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
+                                           "rxvt-unicode-256color", "vt220"),
                          [](const auto& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -1,9 +1,12 @@
 // A terminal that goes away under the game, as when a connection drops or a
-// window is closed while the shell above the game lives on: the game ends at
-// once from wherever it waits, instead of spinning on a terminal that is gone.
+// window is closed, with the shell above the game living on or the game
+// leading its own session: the game ends at once from wherever it waits, with
+// the status of its own end, instead of spinning on a terminal that is gone or
+// dying of the hang-up's signal.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -61,6 +64,8 @@ TEST_P(HangUp, EndsTheGameAtOnceWithoutSpinning) {
     auto status = game.waitForExit(kGoneWithin);
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - hungUp);
     ASSERT_TRUE(status.has_value()) << "still running " << took.count() << " ms after the hang-up";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 
     const rusage& usage = game.terminal.usage();
     double usedAfter = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime) - usedBefore;
@@ -92,7 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                        game.terminal.settle(100ms);
                        return game.terminal.running();
                    }},
-        HangUpCase{"AtTheCommandMenuAsSessionLeader", false, [](RunningGame& game) { return game.startRound(); }}),
+        HangUpCase{"AtTheCommandMenuAsSessionLeader", false, [](RunningGame& game) { return game.startRound(); }},
+        HangUpCase{"DuringTheRevealTonesAsSessionLeader", false,
+                   [](RunningGame& game) {
+                       LogOn soundOn;
+                       soundOn.sound = "y";
+                       if (!atTheWordGuess(game, soundOn)) return false;
+                       game.terminal.send("CAT\r");
+                       game.terminal.settle(100ms);
+                       return game.terminal.running();
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -62,6 +62,27 @@ inline std::string money(long amount, int width = place::kScoreWidth) {
     return std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ') + text;
 }
 
+// A cell as a player sees it, for comparing whole pages.
+struct ShownCell {
+    char32_t character;
+    int foreground, background;
+    bool blink;
+    bool operator==(const ShownCell&) const = default;
+};
+
+// The 80 by 25 page whose first cell is at `top`, `left` (from 1), as far as
+// the window shows it.
+inline std::vector<ShownCell> pageAt(const EmulatedTerminal& terminal, int top, int left, int rows = 25) {
+    std::vector<ShownCell> cells;
+    for (int row = 1; row <= rows && top + row - 1 <= terminal.rows(); ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ScreenCell cell = terminal.cell(top + row - 1, left + column - 1).look();
+            cells.push_back({cell.character, cell.foreground, cell.background, cell.blink});
+        }
+    }
+    return cells;
+}
+
 struct Roll {
     int die[2] = {0, 0};  // the faces read from their pips; 0 when the pips form no face
     int shownSum = -1;    // the sum on the roll line

@@ -713,11 +713,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalWindows,
                          caseName);
 
 // rxvt-unicode ignores the repeat (REP, CSI b) that xterm-256color's
-// description offers and the cell writer uses for runs of one glyph, so with
-// that TERM every repeated run is missing from the board: the box's marks
-// but one, most of the red panel, the shadows. On until the writer no longer
-// repeats where the terminal may not.
-INSTANTIATE_TEST_SUITE_P(DISABLED_BorrowedTerm, TerminalWindows,
+// description offers: with that TERM a writer that repeats loses every
+// repeated run of the board (the box's marks but one, most of the red panel,
+// the shadows).
+INSTANTIATE_TEST_SUITE_P(BorrowedTerm, TerminalWindows,
                          ::testing::Values(LookCase{&kUrxvt, "xterm-256color", kDejaVu, 256}), caseName);
 
 }  // namespace

@@ -27,7 +27,8 @@ void PrintTo(const Glyph& glyph, std::ostream* out) {
 void PrintTo(const Face& face, std::ostream* out) {
     *out << "glyph U+" << std::hex << static_cast<unsigned>(face.glyph) << std::dec << " colours "
          << face.foreground << " on " << face.background << (face.blink ? " blink" : "")
-         << (face.bold ? " bold" : "");
+         << (face.bold ? " bold" : "") << (face.reverse ? " reverse" : "")
+         << (face.lineDrawing ? " line drawing" : "");
 }
 
 namespace {
@@ -180,7 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"BrightLetterOnEightColoursInBold", kEight, cell('A', kLightRed, kBlack),
                                {U'A', 1, 0, false, true}},
                       FaceCase{"DarkGreyBlockOnEightColoursAsABlankOnBlack", kEight,
-                               cell(glyph::kFullBlock, kDarkGrey, kBlack), {U' ', -1, 0}}),
+                               cell(glyph::kFullBlock, kDarkGrey, kBlack), {U' ', -1, 0}},
+                      // A blank keeps its blink, which a terminal that shows
+                      // blink as a bright background shows on it.
+                      FaceCase{"BlinkingBlankKeepsItsBlink", kFullTable, cell(' ', blinking(kYellow), kBlue),
+                               {U' ', -1, 19, true}},
+                      FaceCase{"BoldBlankDropsItsBold", kEight, cell(' ', kLightRed, kBlue), {U' ', -1, 4}},
+                      FaceCase{"LineGlyphAsItsLetterInTheLineSet", kAscii, cell(glyph::kDoubleHorizontal, kWhite, kBlue),
+                               {U'q', 231, 19, false, false, false, true}},
+                      FaceCase{"WithoutColourReverseAndBold", kMono, cell('A', kWhite, kBlue),
+                               {U'A', -1, -1, false, true, true}},
+                      // Under reverse the foreground fills a blank, so its bold shows.
+                      FaceCase{"WithoutColourAReversedBlankKeepsItsBold", kMono, cell(' ', kWhite, kBlue),
+                               {U' ', -1, -1, false, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ModeCase {
@@ -200,7 +213,6 @@ TEST_P(ColourModes, FollowTheColoursAndPairsTheTerminalHas) {
     // Pair 0 is the terminal's own and cannot be set.
     EXPECT_TRUE(std::none_of(look.pairs().begin(), look.pairs().end(),
                              [](const ColourPair& pair) { return pair.number == 0; }));
-    EXPECT_EQ(look.suitsCellWriter(), GetParam().mode != ColourMode::Mono);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ColourModes,
@@ -231,13 +243,6 @@ TEST(ColourPairs, HoldTheTerminalsNumbersForThePcColours) {
         ASSERT_NE(found, look.pairs().end()) << "pair " << test.pair.number;
         EXPECT_EQ(*found, test.pair) << "pair " << test.pair.number;
     }
-}
-
-TEST(CellWriterChoice, NeedsEveryGlyphAsACharacterOfItsOwn) {
-    EXPECT_FALSE(TerminalLook(kAscii).suitsCellWriter());
-    TerminalCapabilities oneMissing = kFullTable;
-    oneMissing.printable[glyph::kSmallSquare] = false;
-    EXPECT_FALSE(TerminalLook(oneMissing).suitsCellWriter());
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 //            and shows page 0
 //   cursor   the line-entry cursor at row 5, column 10; i switches its shape
 //   bench    f changes every cell, t changes ten
+//   second   a second Terminal tried while the first has the terminal; the
+//            outcome on row 14
 //   keys     nothing but the key report (the default)
 // The printable keys are also collected, in order, on row 21.
-// In every mode b rings the bell and e writes a line on standard error.
+// In every mode b rings the bell and e writes a line on standard error; S
+// crashes with a write where nothing is mapped, O overflows the stack and H
+// writes one byte past a block from the heap.
 
 #include <cstdio>
 #include <exception>
@@ -28,6 +32,28 @@
 namespace {
 
 using namespace lexibox;
+
+// Not through the null pointer itself, which the undefined behaviour
+// sanitizer would catch before the fault.
+void writeWhereNothingIsMapped() {
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(16);
+    *nowhere = 1;
+}
+
+void writePastTheHeap() {
+    constexpr int kLength = 16;
+    volatile int past = kLength;
+    volatile char* block = new char[kLength];
+    block[past] = 1;
+    delete[] block;
+}
+
+// Recurses until the stack runs out.
+int overflowStack(int depth) {
+    volatile char room[1024];
+    room[depth % 1024] = static_cast<char>(depth);
+    return depth > 1'000'000'000 ? 0 : overflowStack(depth + 1) + room[(depth * 7) % 1024];
+}
 
 void drawGlyphs(TextScreen& screen) {
     for (int code = 0; code < 256; ++code) {
@@ -95,6 +121,16 @@ int probe(const std::string& mode) {
         drawColours(screen, "\xFE", 13);
     }
     if (mode == "pages") drawPages(screen);
+    if (mode == "second") {
+        std::string outcome = "SECOND TAKEN";
+        try {
+            Terminal another;
+        } catch (const TerminalUnavailable& refused) {
+            outcome = std::string("SECOND REFUSED: ") + refused.what();
+        }
+        screen.moveTo(14, 1);
+        screen.write(outcome);
+    }
     bool insert = false;
     if (mode == "cursor") {
         screen.moveTo(5, 10);
@@ -119,6 +155,9 @@ int probe(const std::string& mode) {
             continue;
         }
         if (key == "b") console.speaker.beep();
+        if (key == "S") writeWhereNothingIsMapped();
+        if (key == "O") overflowStack(0);
+        if (key == "H") writePastTheHeap();
         if (key == "e") {
             std::fputs("terminal_probe: a line on standard error\n", stderr);
             std::fflush(stderr);

@@ -16,6 +16,8 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace lexibox {
 namespace {
@@ -24,18 +26,29 @@ constexpr std::string_view kReset = "<reset>";
 constexpr std::string_view kCursorReset = "<cursor>";
 constexpr std::string_view kAlive = "<alive>";
 constexpr std::string_view kOwnHandler = "<own>";
+constexpr std::string_view kRefused = "<refused>";
 
 extern "C" void ownHandler(int) { writeAll(STDOUT_FILENO, kOwnHandler); }
 
+// Recurses until the stack runs out; the handler then needs a stack of its own.
+int overflowStack(int depth) {
+    volatile char room[4096];
+    room[0] = static_cast<char>(depth);
+    return depth > 1'000'000'000 ? room[0] : overflowStack(depth + 1) + room[depth % 4096];
+}
+
 struct SignalCase {
     const char* name;
-    int raised;
+    int raised;  // 0: the stack overflows instead
     bool owned;
     bool cursorStyled = false;
     int ignoredAtStart = 0;  // a signal the program starts with ignored
     bool uninstalled = false;  // the handlers taken out again before the signal
+    bool ownHandlerBefore = false;  // a handler of the program's own was there before
+    bool installedTwice = false;
     std::string written;  // what reached the terminal
     int endedBy = 0;      // the signal the child died of; 0: it went on and exited
+    bool modesBack = false;  // the give-back restored the modes
 };
 
 struct Outcome {
@@ -54,20 +67,28 @@ struct Outcome {
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     if (test.ignoredAtStart != 0) signal(test.ignoredAtStart, SIG_IGN);
-    if (test.uninstalled) signal(test.raised, ownHandler);
+    if (test.uninstalled || test.ownHandlerBefore) signal(test.raised, ownHandler);
 
     TerminalSignals signals;
-    signals.keepModes();
-    termios raw{};
-    tcgetattr(STDIN_FILENO, &raw);
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    termios raw = modes;
     cfmakeraw(&raw);
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    signals.install();
-    signals.prepareGiveBack(kReset, kCursorReset);
+    if (!signals.install().empty()) _exit(3);
+    if (test.installedTwice) {
+        TerminalSignals second;
+        if (!second.install().empty()) writeAll(STDOUT_FILENO, kRefused);
+    }
+    signals.prepareGiveBack(kReset, kCursorReset, &modes);
     signals.setOwned(test.owned);
-    if (test.cursorStyled) signals.noteCursorStyled();
+    if (test.cursorStyled) signals.noteCursorStyled(true);
     if (test.uninstalled) signals.uninstall();
-    raise(test.raised);
+    if (test.raised == 0) {
+        overflowStack(0);
+    } else if (test.raised > 0) {
+        raise(test.raised);
+    }
     writeAll(STDOUT_FILENO, kAlive);
     _exit(0);
 }
@@ -126,24 +147,46 @@ TEST_P(SignalGiveBack, ReachesTheTerminalOnlyWhileTheProgramOwnsIt) {
         EXPECT_EQ(WTERMSIG(outcome.status), test.endedBy);
     }
     // The modes come back with the give-back and only with it.
-    bool gaveBack = test.owned && test.endedBy != 0 && !test.uninstalled;
-    EXPECT_EQ((outcome.modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON), gaveBack);
+    EXPECT_EQ((outcome.modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON), test.modesBack);
 }
 
 const std::string kGiveBack = "\x18" + std::string(kReset);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SignalGiveBack,
-    ::testing::Values(
-        SignalCase{"EndingSignalGivesBackThenEnds", SIGTERM, true, false, 0, false, kGiveBack, SIGTERM},
-        SignalCase{"ChangedCursorShapeIsResetFirst", SIGQUIT, true, true, 0, false,
-                   std::string(kCursorReset) + kGiveBack, SIGQUIT},
-        SignalCase{"RealTimeSignalGivesBackToo", SIGRTMIN + 1, true, false, 0, false, kGiveBack, SIGRTMIN + 1},
-        SignalCase{"NotOwnedWritesNothing", SIGTERM, false, false, 0, false, "", SIGTERM},
-        SignalCase{"IgnoredAtStartStaysIgnored", SIGUSR1, true, false, SIGUSR1, false, std::string(kAlive), 0},
-        SignalCase{"UninstallPutsBackTheHandlerThere", SIGUSR2, true, false, 0, true,
-                   std::string(kOwnHandler) + std::string(kAlive), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::vector<SignalCase> signalCases() {
+    const std::string giveBackThenOwn = kGiveBack + std::string(kOwnHandler) + std::string(kAlive);
+    std::vector<SignalCase> cases = {
+        {.name = "EndingSignalGivesBackThenEnds", .raised = SIGTERM, .owned = true, .written = kGiveBack,
+         .endedBy = SIGTERM, .modesBack = true},
+        {.name = "ChangedCursorShapeIsResetFirst", .raised = SIGQUIT, .owned = true, .cursorStyled = true,
+         .written = std::string(kCursorReset) + kGiveBack, .endedBy = SIGQUIT, .modesBack = true},
+        {.name = "RealTimeSignalGivesBackToo", .raised = SIGRTMIN + 1, .owned = true, .written = kGiveBack,
+         .endedBy = SIGRTMIN + 1, .modesBack = true},
+        {.name = "NotOwnedWritesNothing", .raised = SIGTERM, .owned = false, .written = "", .endedBy = SIGTERM},
+        {.name = "IgnoredAtStartStaysIgnored", .raised = SIGUSR1, .owned = true, .ignoredAtStart = SIGUSR1,
+         .written = std::string(kAlive)},
+        {.name = "UninstallPutsBackTheHandlerThere", .raised = SIGUSR2, .owned = true, .uninstalled = true,
+         .written = std::string(kOwnHandler) + std::string(kAlive)},
+        // A second installer at once is turned away; the first keeps working.
+        {.name = "SecondInstallIsRefused", .raised = SIGTERM, .owned = true, .installedTwice = true,
+         .written = std::string(kRefused) + kGiveBack, .endedBy = SIGTERM, .modesBack = true},
+        // The terminal goes back first, then the handler that was there runs,
+        // as a sanitizer's does to write its report; when it comes back the
+        // program goes on.
+        {.name = "HandlerThereBeforeRunsAfterTheGiveBack", .raised = SIGUSR1, .owned = true,
+         .ownHandlerBefore = true, .written = giveBackThenOwn, .modesBack = true},
+    };
+#if !defined(__SANITIZE_ADDRESS__)
+    // The handler runs on a stack of its own, so even an overflow gives the
+    // terminal back. (Under the address sanitizer its own handler comes after
+    // ours and writes a report; the probe's test reads that report.)
+    cases.push_back({.name = "StackOverflowGivesBackToo", .raised = 0, .owned = true, .written = kGiveBack,
+                     .endedBy = SIGSEGV, .modesBack = true});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalGiveBack, ::testing::ValuesIn(signalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lexibox

@@ -2,14 +2,24 @@
 // a pseudo-terminal, typed at as a terminal types, read back through libvterm.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
 
 #include <csignal>
+#include <thread>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
 #include "harness/emulated_terminal.h"
+#include "support/test_game.h"
 
 namespace lexibox {
 namespace {
@@ -133,7 +143,7 @@ class TerminalColours : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
     std::string type = GetParam();
-    bool eightColours = type == "xterm" || type == "linux";
+    bool eightColours = type == "xterm" || type == "linux" || type == "screen";
     Probe probe("colours", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     for (int background = 0; background < 8; ++background) {
@@ -172,7 +182,8 @@ std::string terminalTypeName(const ::testing::TestParamInfo<const char*>& info) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalColours,
-                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
+                                           "rxvt-unicode-256color"),
                          terminalTypeName);
 
 // The full block and the small square in every colour look as the page has
@@ -184,7 +195,7 @@ class TerminalBlocks : public ::testing::TestWithParam<const char*> {};
 TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
     std::string type = GetParam();
     bool fullTable = type.find("256color") != std::string::npos;
-    bool eightColours = type == "xterm" || type == "linux";
+    bool eightColours = type == "xterm" || type == "linux" || type == "screen";
     Probe probe("blocks", type);
     ASSERT_TRUE(probe.started) << probe.terminal.screenText();
     // A glyph in its colours, with what 8 colours make of them (as for any glyph).
@@ -226,7 +237,8 @@ TEST_P(TerminalBlocks, LookAsOnThePageInEveryColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalBlocks,
-                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux"),
+                         ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
+                                           "rxvt-unicode-256color"),
                          terminalTypeName);
 
 TEST(TerminalPages, SwitchAndCopyShowAtOnce) {
@@ -364,6 +376,42 @@ TEST(TerminalCursor, HiddenWhileDrawingShownWithItsShapeForLineEntry) {
     EXPECT_EQ(terminal.cursor().row, 5);
     EXPECT_TRUE(terminal.cursor().visible);
     EXPECT_NE(terminal.cursor().shape, overwriteShape);
+
+    // At the end the shape is the terminal's own default again (a blinking
+    // block here), not a steady block of the game's choosing.
+    terminal.send("q");
+    ASSERT_TRUE(terminal.waitForExit().has_value());
+    EXPECT_TRUE(terminal.cursor().visible);
+    EXPECT_EQ(terminal.cursor().shape, 1);
+    EXPECT_TRUE(terminal.cursor().blink);
+}
+
+// One terminal, one owner: a second Terminal while the first has it is turned
+// away, and the first goes on as before.
+TEST(TerminalOwner, ASecondTerminalIsRefused) {
+    Probe probe("second");
+    ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+    EXPECT_EQ(probe.terminal.rowText(14).rfind("SECOND REFUSED: ", 0), 0u) << probe.terminal.rowText(14);
+    EXPECT_EQ(probe.press("x"), "120");
+}
+
+// Without colours, a background is reverse video and a bright colour bold.
+TEST(TerminalColoursMono, BackgroundsInReverseAndBrightColoursInBold) {
+    for (const char* type : {"vt100", "vt220"}) {
+        SCOPED_TRACE(type);
+        Probe probe("colours", type);
+        ASSERT_TRUE(probe.started) << probe.terminal.screenText();
+        for (int background = 0; background < 8; ++background) {
+            for (int foreground = 0; foreground < 16; ++foreground) {
+                SCOPED_TRACE("foreground " + std::to_string(foreground) + " background " + std::to_string(background));
+                auto cell = probe.terminal.cell(1 + background, 1 + foreground * 2);
+                EXPECT_EQ(cell.reverse, background != 0);
+                EXPECT_EQ(cell.bold, foreground >= 8);
+                const bool invisible = (foreground & 7) == background && foreground < 8;
+                EXPECT_EQ(cell.character, invisible ? U' ' : U'X');
+            }
+        }
+    }
 }
 
 TEST(TerminalBell, BeepRingsTheTerminalBell) {
@@ -431,20 +479,114 @@ TEST(TerminalSize, SmallWindowWaitsWithANoticeAndKeepsTheKeys) {
     EXPECT_EQ(probe.terminal.rowText(1 + 12).substr(5, 5), "READY") << probe.terminal.screenText();
 }
 
+// Peak resident memory of a running process, in KiB, from /proc.
+long peakKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// A window far larger than any screen (no emulator can hold one, so the
+// probe runs on a bare pseudo-terminal): a notice naming its size rather than
+// a page for billions of cells, and Ctrl-C still ends the program.
+TEST(TerminalSize, HugeWindowGetsANoticeNamingItsSize) {
+    winsize size{};
+    size.ws_row = 65535;
+    size.ws_col = 65535;
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        login_tty(slave);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        execl(LEXIBOX_TERMINAL_PROBE, LEXIBOX_TERMINAL_PROBE, "keys", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    std::string written;
+    auto readFor = [&](std::chrono::milliseconds wait, const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{master, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0) continue;
+            char bytes[4096];
+            ssize_t count = read(master, bytes, sizeof bytes);
+            if (count <= 0) break;
+            written.append(bytes, static_cast<std::size_t>(count));
+        }
+    };
+    readFor(10s, [&] { return written.find("This one is 65535 by 65535") != std::string::npos; });
+    EXPECT_NE(written.find("This one is 65535 by 65535"), std::string::npos) << written.size() << " bytes";
+    EXPECT_LT(written.size(), 4096u);
+    long peak = peakKiB(child);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 64 * 1024) << "KiB at the peak";
+
+    const char breakKey = 3;
+    ASSERT_EQ(write(master, &breakKey, 1), 1);
+    int status = 0;
+    bool ended = false;
+    readFor(5s, [&] { return ended = waitpid(child, &status, WNOHANG) == child; });
+    for (int wait = 0; !ended && wait < 100; ++wait) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the probe did not end on Ctrl-C";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(master);
+}
+
 // However the program ends, the terminal's modes are as they were before, the
-// cursor is back and the game's screen is gone.
+// cursor is back and the game's screen is gone. A crash ends it too, and a
+// sanitizer that was watching (the address sanitizer build) still writes its
+// report, after the terminal is back.
 struct Ending {
     const char* name;
     std::string_view keys;
     int signal;      // sent when there are no keys
     int exitSignal;  // 0: a normal exit with status 0
+    const char* sanitizerReport = nullptr;  // what the address sanitizer reports of it, if it sees it
 };
 
-class TerminalEnding : public ::testing::TestWithParam<Ending> {};
+// The address sanitizer ends a program whose fault it reports with this status.
+constexpr int kSanitizerStatus = 1;
+
+std::string readAll(const std::filesystem::path& folder) {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        text.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+}
+
+class TerminalEnding : public ::testing::TestWithParam<Ending> {
+protected:
+    void TearDown() override { std::filesystem::remove_all(reports); }
+    std::filesystem::path reports = support::makeTemporaryFolder();
+};
 
 TEST_P(TerminalEnding, GivesTheTerminalBack) {
     const Ending& ending = GetParam();
-    Probe probe("keys");
+#if defined(__SANITIZE_ADDRESS__)
+    const bool reported = ending.sanitizerReport != nullptr;
+#else
+    const bool reported = false;
+#endif
+    TerminalOptions options = probeOptions("keys");
+    // A fault provoked on purpose is reported here, not among the run's own
+    // reports, and read back below.
+    if (reported) options.environment = {{"ASAN_OPTIONS", "log_path=" + (reports / "report").string()}};
+    Probe probe(options);
     ASSERT_TRUE(probe.started);
     EXPECT_FALSE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()));
     if (!ending.keys.empty()) {
@@ -454,11 +596,16 @@ TEST_P(TerminalEnding, GivesTheTerminalBack) {
     }
     auto status = probe.terminal.waitForExit();
     ASSERT_TRUE(status.has_value());
-    if (ending.exitSignal == 0) {
+    if (reported) {
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), kSanitizerStatus);
+        EXPECT_NE(readAll(reports).find(std::string("AddressSanitizer: ") + ending.sanitizerReport), std::string::npos)
+            << readAll(reports);
+    } else if (ending.exitSignal == 0) {
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
     } else {
-        ASSERT_TRUE(WIFSIGNALED(*status));
+        ASSERT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
         EXPECT_EQ(WTERMSIG(*status), ending.exitSignal);
     }
     EXPECT_TRUE(sameModes(probe.terminal.initialModes(), probe.terminal.currentModes()))
@@ -473,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                                            Ending{"SIGTERM", "", SIGTERM, SIGTERM},
                                            Ending{"SIGHUP", "", SIGHUP, SIGHUP},
                                            Ending{"SIGINT", "", SIGINT, SIGINT},
-                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV},
+                                           Ending{"SIGSEGV", "", SIGSEGV, SIGSEGV, "SEGV"},
                                            Ending{"SIGQUIT", "", SIGQUIT, SIGQUIT},
                                            Ending{"SIGPIPE", "", SIGPIPE, SIGPIPE},
                                            Ending{"SIGILL", "", SIGILL, SIGILL},
@@ -485,7 +632,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
                                            Ending{"SIGXFSZ", "", SIGXFSZ, SIGXFSZ},
                                            Ending{"SIGVTALRM", "", SIGVTALRM, SIGVTALRM},
                                            Ending{"SIGPROF", "", SIGPROF, SIGPROF},
-                                           Ending{"SIGSYS", "", SIGSYS, SIGSYS}),
+                                           Ending{"SIGSYS", "", SIGSYS, SIGSYS},
+                                           Ending{"WriteWhereNothingIsMapped", "S", 0, SIGSEGV, "SEGV"},
+                                           Ending{"StackOverflow", "O", 0, SIGSEGV, "stack-overflow"}
+#if defined(__SANITIZE_ADDRESS__)
+                                           // Only the sanitizer sees this one, and ends the program without a signal.
+                                           , Ending{"HeapOverflow", "H", 0, 0, "heap-buffer-overflow"}
+#endif
+                                           ),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameProgram, CtrlCEndsTheGameAndGivesTheTerminalBack) {
@@ -517,9 +671,13 @@ TEST(GameProgram, TerminalsItCannotDrawOnAreRefusedBeforeAnythingIsDrawn) {
         const char* type;
         const char* said;
     };
+    // The type is echoed masked as every outside text is, C1 as well as C0
+    // and DEL, raw or in UTF-8.
     const Case cases[] = {{"dumb", "cannot place the cursor"},
                           {"no-such-terminal", "not known"},
-                          {"\x1b]0;owned\x07", "not known"}};
+                          {"\x1b]0;owned\x07", "\"\\x1B]0;owned\\x07\" is not known"},
+                          {"\xc2\x9b" "2J\xc2\x9d" "0;owned\xc2\x9c", "\"\\xC2\\x9B2J\\xC2\\x9D0;owned\\xC2\\x9C\" is not known"},
+                          {"\x9b" "2Jowned", "\"\\x9B2Jowned\" is not known"}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.type);
         TerminalOptions options;
@@ -538,6 +696,7 @@ TEST(GameProgram, TerminalsItCannotDrawOnAreRefusedBeforeAnythingIsDrawn) {
         EXPECT_EQ(first.rfind("lexibox: ", 0), 0u) << first;
         EXPECT_NE(first.find(test.said), std::string::npos) << first;
         EXPECT_EQ(first.find_first_of("\x1b\x07"), std::string::npos);
+        EXPECT_EQ(first.find("\xc2\x9b"), std::string::npos);
     }
 }
 
