@@ -1,14 +1,17 @@
 // The browser page's figures: page load to the title's first frame, the time
 // to paint a frame, CPU while the command menu waits, and the file's size.
-// It asserts nothing and is not a test.
-// Usage: node bench/web_bench.mjs [lexibox.html]   (scripts/web builds it)
+// It asserts nothing and is not a test. The timings are taken on the page's
+// test build, which has the readings they need; the size is the player's page.
+// Usage: node bench/web_bench.mjs [test build's lexibox.html [player's lexibox.html]]
+//   (scripts/web --test-readings and scripts/web build them, in build-web-test and build-web)
 import { readFileSync, statSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/web/browser.js';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-const pageFile = path.resolve(process.argv[2] || path.join(here, '..', 'build-web', 'lexibox.html'));
+const pageFile = path.resolve(process.argv[2] || path.join(here, '..', 'build-web-test', 'lexibox.html'));
+const releaseFile = path.resolve(process.argv[3] || path.join(here, '..', 'build-web', 'lexibox.html'));
 const url = pathToFileURL(pageFile).href;
 const LOADS = 7;
 const IDLE_SECONDS = 20;
@@ -98,9 +101,9 @@ try {
   await page.waitFor(() => lexiboxPage.test.waiting && lexiboxPage.blinkTimer);
   const blinking = await cpuWhileWaiting(page);
 
-  const size = statSync(pageFile).size;
+  const size = statSync(releaseFile).size;
   const line = (name, value, goal) => console.log(`${name.padEnd(44)} ${value.padEnd(22)} ${goal}`);
-  console.log(`LEXIBOX page benchmark: ${path.basename(pageFile)} in headless ${browser.version}, node ${process.version}`);
+  console.log(`LEXIBOX page benchmark: ${path.relative(process.cwd(), pageFile)} in headless ${browser.version}, node ${process.version}`);
   line('figure', 'measured', 'goal');
   line(`page load to the title's first frame (${LOADS})`, `median ${median(firstFrames).toFixed(1)} ms`, '< 300 ms');
   // The page's clock counts in steps of 0.1 ms, so the mean says more than

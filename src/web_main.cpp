@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -18,8 +19,41 @@ namespace {
 constexpr const char* kPuzzleFolder = "/puzzles";
 }
 
-EM_JS(int, pageScriptedRandomCount, (), { return lexiboxPage.scriptedRandom ? lexiboxPage.scriptedRandom.length : 0; });
-EM_JS(double, pageScriptedRandom, (int index), { return lexiboxPage.scriptedRandom[index]; });
+#ifdef LEXIBOX_PAGE_TEST_READINGS
+// The page's test build lets a test fix the random numbers, so its game can be
+// compared with the same game on the terminal build; they start over when
+// they run out. The player's page has none of this.
+EM_JS(int, pageScriptedRandomCount, (), {
+    return lexiboxPage.test.scriptedRandom ? lexiboxPage.test.scriptedRandom.length : 0;
+});
+EM_JS(double, pageScriptedRandom, (int index), { return lexiboxPage.test.scriptedRandom[index]; });
+
+namespace {
+class ScriptedPageRandom final : public lexibox::Random {
+public:
+    explicit ScriptedPageRandom(std::vector<double> values) : values_(std::move(values)) {}
+    void reseed(double) override {}
+    double next() override { return values_[position_++ % values_.size()]; }
+
+private:
+    std::vector<double> values_;
+    std::size_t position_ = 0;
+};
+
+std::unique_ptr<lexibox::Random> pageRandom() {
+    if (int count = pageScriptedRandomCount(); count > 0) {
+        std::vector<double> values;
+        for (int i = 0; i < count; ++i) values.push_back(pageScriptedRandom(i));
+        return std::make_unique<ScriptedPageRandom>(std::move(values));
+    }
+    return std::make_unique<lexibox::SystemRandom>();
+}
+}  // namespace
+#else
+namespace {
+std::unique_ptr<lexibox::Random> pageRandom() { return std::make_unique<lexibox::SystemRandom>(); }
+}  // namespace
+#endif
 
 // One whole game; the page calls it again for a new one. It returns when the
 // game ends, however it ends: every device lives only inside it.
@@ -31,16 +65,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play() {
         PageClock clock;
         PageAudio audio(clock);
         Console console(display, keys, audio, clock);
-        // A page under test may fix the random numbers, so its game can be
-        // compared with the same game on the terminal build.
-        std::unique_ptr<Random> random;
-        if (int count = pageScriptedRandomCount(); count > 0) {
-            std::vector<double> values;
-            for (int i = 0; i < count; ++i) values.push_back(pageScriptedRandom(i));
-            random = std::make_unique<PageRandom>(std::move(values));
-        } else {
-            random = std::make_unique<SystemRandom>();
-        }
+        std::unique_ptr<Random> random = pageRandom();
         Game game(console, *random, kPuzzleFolder);
         runGame(game);
     } catch (const ProgramEnd&) {

@@ -49,12 +49,11 @@
 
   // One oscillator plays each run of back-to-back tones, its frequency set
   // at each tone's start, so the wave never breaks between tones.
+  // Returns where the tone went on the audio clock, in milliseconds, or null
+  // when nothing could be heard.
   function tone(frequency, startMs, endMs) {
-    const record = { frequency: frequency, start: startMs, end: endMs, keysTaken: page.keysTaken,
-                     audioStart: null, audioEnd: null };
-    if (page.test.tones.length < 100000) page.test.tones.push(record);
     const audio = runningAudio();
-    if (!audio) return;
+    if (!audio) return null;
     let run = page.audioRun;
     const now = audio.currentTime;
     if (!run || Math.abs(run.endMs - startMs) > 0.001 || run.end < now) {
@@ -92,9 +91,8 @@
     run.oscillator.stop(end);
     run.end = end;
     run.endMs = endMs;
-    record.audioStart = at * 1000;
-    record.audioEnd = end * 1000;
     idleAudioLater(end - audio.currentTime);
+    return { start: at * 1000, end: end * 1000 };
   }
 
   function finishRun(run) {

@@ -3,11 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 #include "console/clock.h"
 #include "console/devices.h"
-#include "console/random.h"
 #include "console/text_screen.h"
 
 namespace lexibox {
@@ -18,19 +16,6 @@ namespace lexibox {
 
 // Paints the page on view into the canvas; the script repaints only the cells
 // that differ from what it painted last.
-// The numbers a page under test fixes, so that its game can be compared with
-// the same game on the terminal build; they start over when they run out.
-class PageRandom final : public Random {
-public:
-    explicit PageRandom(std::vector<double> values) : values_(std::move(values)) {}
-    void reseed(double) override {}
-    double next() override { return values_.empty() ? 0.0 : values_[position_++ % values_.size()]; }
-
-private:
-    std::vector<double> values_;
-    std::size_t position_ = 0;
-};
-
 class PageDisplay final : public Display {
 public:
     void present(const TextScreen& screen) override;

@@ -56,25 +56,19 @@
   function takeKey() {
     if (!page.keys.length) return 0;
     ++page.keysTaken;
-    const key = page.keys.shift();
-    if (page.test.takenKeys.length < 100000) page.test.takenKeys.push(key);
-    return key;
+    return page.keys.shift();
   }
 
   function waitForKey(milliseconds) {
     return new Promise((resolve) => {
       let timer = 0;
       const done = () => {
-        if (timer) clearTimeout(timer);
+        clearTimeout(timer);
         page.keyWaiter = null;
-        page.test.waiting = false;
         resolve();
       };
       page.keyWaiter = done;
-      page.test.waiting = true;
-      // In lockstep (under test) a wait lasts until the next key, so a test
-      // can compare what each wait shows with the same game on the fakes.
-      if (!page.test.lockstep) timer = setTimeout(done, milliseconds);
+      timer = setTimeout(done, milliseconds);
     });
   }
 

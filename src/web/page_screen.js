@@ -219,7 +219,6 @@
   // Only the cells that differ from what is on the canvas are painted, and the
   // cells the cursor leaves and enters.
   function paint(cells, row, column, shape) {
-    const started = performance.now();
     page.cells.set(cells);
     const before = page.paintedCursor;
     page.cursor = { row: row, column: column, shape: shape & 15, colour: (shape >> 4) & 15 };
@@ -231,9 +230,6 @@
     }
     rememberCursor();
     updateTimers();
-    const took = performance.now() - started;
-    if (page.test.paintTimes.length < 100000) page.test.paintTimes.push(took);
-    if (!page.test.firstFrameAt) page.test.firstFrameAt = performance.now();
   }
 
   // The timers run only while something on the page blinks.
