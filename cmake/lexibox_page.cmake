@@ -48,8 +48,8 @@ target_link_options(lexibox PRIVATE
   -sMINIFY_HTML=0
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code,_lexibox_key_name,_lexibox_key_code,_lexibox_box_arms
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
   ${page_script_options}
   --shell-file ${PAGE_SHELL}
   --embed-file ${BUNDLED_PUZZLES}@/bundled/kestro.one)

@@ -37,8 +37,6 @@ var lexiboxPage = (function () {
     keysTaken: 0,
     keyWaiter: null,
     audio: null,
-    audioRun: null,
-    audioOffset: null,
     audioIdle: false,
     audioIdleTimer: 0,
     playing: false,
@@ -106,7 +104,6 @@ var lexiboxPage = (function () {
     page.fitCanvas();
     window.addEventListener('resize', page.fitCanvas);
     window.addEventListener('keydown', page.onKeyDown, true);
-    window.addEventListener('pointerdown', page.startAudio, true);
     document.getElementById('puzzle-file').addEventListener('change', (event) => {
       const file = event.target.files && event.target.files[0];
       if (file) usePlayerFile(file);
@@ -115,6 +112,7 @@ var lexiboxPage = (function () {
     });
     // The keys go back to the game once a control has done its work.
     document.getElementById('bundled').addEventListener('click', () => { useBundled(); page.canvas.focus(); });
+    document.getElementById('mute').addEventListener('click', () => { page.setMuted(!page.muted); page.canvas.focus(); });
     document.getElementById('new-game').addEventListener('click', () => page.play());
     if (!window.lexiboxHold) page.play();
   }

@@ -12,10 +12,12 @@
 //                                 on (nothing or [] for the page's own);
 //   removePuzzleFile(), play()    the puzzle file gone, a new game;
 //   paint(cells)                  paints cells of the test's own while no game runs;
-//   takenKeys, tones              the keys the game took; every tone handed to
+//   takenKeys, tones, bells       the keys the game took; every tone handed to
 //                                 the sound, where the game placed it (start,
 //                                 end) and where it went on the audio clock
 //                                 (audioStart, audioEnd, null when unheard);
+//                                 every bell, when the game rang it (at) and
+//                                 where it went (audioStart, audioEnd);
 //   paintTimes, firstFrameAt      how long each frame took to paint, and when
 //                                 the first was done.
 (function (page) {
@@ -27,7 +29,7 @@
 
   const test = {
     lockstep: false, waiting: false, scriptedRandom: null,
-    takenKeys: [], tones: [], paintTimes: [], firstFrameAt: 0,
+    takenKeys: [], tones: [], bells: [], paintTimes: [], firstFrameAt: 0,
   };
   page.test = test;
 
@@ -73,6 +75,17 @@
     const placed = tone(frequency, startMs, endMs);
     if (test.tones.length < KEEP) {
       test.tones.push({ frequency: frequency, start: startMs, end: endMs, keysTaken: page.keysTaken,
+                        audioStart: placed ? placed.start : null, audioEnd: placed ? placed.end : null });
+    }
+    return placed;
+  };
+
+  const bell = page.bell;
+  page.bell = () => {
+    const at = page.gameNow();
+    const placed = bell();
+    if (test.bells.length < KEEP) {
+      test.bells.push({ at: at, keysTaken: page.keysTaken,
                         audioStart: placed ? placed.start : null, audioEnd: placed ? placed.end : null });
     }
     return placed;
