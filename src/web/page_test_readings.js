@@ -15,7 +15,8 @@
 //   takenKeys, tones, bells       the keys the game took; every tone handed to
 //                                 the sound, where the game placed it (start,
 //                                 end) and where it went on the audio clock
-//                                 (audioStart, audioEnd, null when unheard);
+//                                 (audioStart, audioEnd, null when unheard),
+//                                 and the audio clock then (audioNow);
 //                                 every bell, when the game rang it (at) and
 //                                 where it went (audioStart, audioEnd);
 //   paintTimes, firstFrameAt      how long each frame took to paint, and when
@@ -72,10 +73,12 @@
 
   const tone = page.tone;
   page.tone = (frequency, startMs, endMs) => {
+    const audioNow = page.audio ? page.audio.currentTime * 1000 : null;
     const placed = tone(frequency, startMs, endMs);
     if (test.tones.length < KEEP) {
       test.tones.push({ frequency: frequency, start: startMs, end: endMs, keysTaken: page.keysTaken,
-                        audioStart: placed ? placed.start : null, audioEnd: placed ? placed.end : null });
+                        audioStart: placed ? placed.start : null, audioEnd: placed ? placed.end : null,
+                        audioNow: audioNow });
     }
     return placed;
   };
