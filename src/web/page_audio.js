@@ -69,10 +69,16 @@
 
   function runHolds(atMs) { return timeline.run !== null && atMs <= timeline.run.end + HOLD_MS; }
 
+  // A stretch's nodes leave the graph once its oscillator has stopped.
+  function finishStretch(stretch) {
+    stretch.oscillator.onended = () => { stretch.oscillator.disconnect(); stretch.gain.disconnect(); };
+  }
+
   // A run is tied to the time line at its start: `lagAtStart` is where the
   // game's clock stood against the page's then, `offset` (audio seconds less
   // game seconds) where its tones go on the audio clock, once there is one.
   function newRun(startMs) {
+    if (timeline.run && timeline.run.stretch) finishStretch(timeline.run.stretch);
     timeline.run = { lead: lookAhead(), lagAtStart: performance.now() - gameNow(), start: startMs, end: startMs,
                      offset: null, stretch: null, audioEnd: 0 };
     return timeline.run;
@@ -170,10 +176,6 @@
     return null;
   }
 
-  function finishStretch(stretch) {
-    stretch.oscillator.onended = () => { stretch.oscillator.disconnect(); stretch.gain.disconnect(); };
-  }
-
   // One oscillator plays each stretch of back-to-back tones, its frequency set
   // at each tone's start, so the wave never breaks between tones. Returns
   // where the tone went on the audio clock, in milliseconds, or null when
@@ -197,7 +199,6 @@
       // Handed in too late for its run: it starts one of its own, whole but
       // late, and the runs after it look further ahead.
       noteBehind((inTime - at) * 1000 + run.lead);
-      if (run.stretch) finishStretch(run.stretch);
       run = newRun(startMs);
       run.end = endMs;
       run.offset = audioNow + run.lead / 1000 - Math.min(now, startMs) / 1000;
