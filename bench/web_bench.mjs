@@ -1,18 +1,33 @@
 // The browser page's figures: page load to the title's first frame, the time
-// to paint a frame, CPU while the command menu waits, and the file's size.
-// It asserts nothing and is not a test.
-// Usage: node bench/web_bench.mjs [lexibox.html]   (scripts/web builds it)
+// to paint a frame, CPU while the command menu waits, the file's size, and
+// the sound of a reveal at full speed and with the processor slowed down: how
+// far ahead of the game the tones go onto the audio clock, whether the
+// back-to-back tones are heard without a gap, and whether the pause before the
+// tune keeps its length.
+// It asserts nothing and is not a test. The timings are taken on the page's
+// test build, which has the readings they need; the size is the player's page.
+// Usage: node bench/web_bench.mjs [test build's lexibox.html [player's lexibox.html]]
+//   (scripts/web --test-readings and scripts/web build them, in build-web-test and build-web)
 import { readFileSync, statSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tests/web/browser.js';
+import { silencesWithin, soundHeard, tapSound } from '../tests/web/sound_tap.js';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-const pageFile = path.resolve(process.argv[2] || path.join(here, '..', 'build-web', 'lexibox.html'));
+const pageFile = path.resolve(process.argv[2] || path.join(here, '..', 'build-web-test', 'lexibox.html'));
+const releaseFile = path.resolve(process.argv[3] || path.join(here, '..', 'build-web', 'lexibox.html'));
 const url = pathToFileURL(pageFile).href;
 const LOADS = 7;
 const IDLE_SECONDS = 20;
 const TO_THE_MENU = ['n', '1', 'Enter', 'n', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space'];
+// With sound, on a puzzle file of one puzzle, then the whole answer guessed:
+// the reveal of CAT and the tune.
+const TO_THE_REVEAL = ['n', '1', 'Enter', 'y', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space',
+                       'G', 'C', 'A', 'T', 'Enter'];
+const SLOWED = [1, 4, 6];
+// The game's closing pause before the tune: a count to 500.
+const CLOSING_PAUSE_MS = 72;
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -53,6 +68,45 @@ function cpuSeconds(pids) {
 }
 
 const browser = await launch();
+
+// A reveal's sound, heard through a tap on what the browser renders.
+async function revealSound(rate) {
+  const page = await browser.newPage();
+  await page.send('Page.setBypassCSP', { enabled: true });
+  await page.addInitScript(() => { window.lexiboxHold = true; });
+  await page.goto(url);
+  await page.waitFor(() => window.lexiboxPage && lexiboxPage.canvas);
+  await page.setInputFiles('#puzzle-file', { name: 'kestro.one', buffer: Buffer.from('Animals,Pet that purrs,CAT\r\n') });
+  await page.waitFor(() => lexiboxPage.puzzleBytes !== null);
+  await page.throttleCPU(rate);
+  await page.evaluate(() => { lexiboxPage.test.play(); });
+  await page.waitFor(() => lexiboxPage.test.waiting, undefined, { timeout: 120000 });
+  for (const [i, key] of TO_THE_REVEAL.entries()) {
+    const before = await page.evaluate(() => lexiboxPage.keysTaken);
+    await page.press(key);
+    await page.waitFor((n) => lexiboxPage.keysTaken > n, before, { timeout: 120000 });
+    if (i === 0) await tapSound(page);
+  }
+  // The score screen waits once the tune is over.
+  await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, TO_THE_REVEAL.length, { timeout: 120000 });
+  await page.throttleCPU(1);
+  const tones = await page.evaluate(() => lexiboxPage.test.tones);
+  const heard = await soundHeard(page);
+  await page.close();
+  const first = tones.findIndex((t) => t.frequency === 451);
+  const tune = tones.findIndex((t) => t.frequency === 1047);
+  const reveal = tones.slice(first, tune);
+  const aheads = reveal.map((t) => t.audioStart - t.audioNow);
+  const silences = silencesWithin(heard, reveal[0].audioStart + 2, reveal[reveal.length - 1].audioEnd - 2);
+  const all = tones.slice(first);
+  const off = Math.max(...all.map((t) => Math.abs((t.audioStart - all[0].audioStart) - (t.start - all[0].start))));
+  return {
+    ahead: { median: median(aheads), most: Math.max(...aheads) },
+    gap: silences.length ? silences[0].length : 0,
+    pause: tones[tune].audioStart - reveal[reveal.length - 1].audioStart,
+    off,
+  };
+}
 
 // Processor time of the page (its renderer) and of the whole browser while
 // the game waits, as parts of a core.
@@ -98,9 +152,12 @@ try {
   await page.waitFor(() => lexiboxPage.test.waiting && lexiboxPage.blinkTimer);
   const blinking = await cpuWhileWaiting(page);
 
-  const size = statSync(pageFile).size;
+  const reveals = [];
+  for (const rate of SLOWED) reveals.push({ rate, ...await revealSound(rate) });
+
+  const size = statSync(releaseFile).size;
   const line = (name, value, goal) => console.log(`${name.padEnd(44)} ${value.padEnd(22)} ${goal}`);
-  console.log(`LEXIBOX page benchmark: ${path.basename(pageFile)} in headless ${browser.version}, node ${process.version}`);
+  console.log(`LEXIBOX page benchmark: ${path.relative(process.cwd(), pageFile)} in headless ${browser.version}, node ${process.version}`);
   line('figure', 'measured', 'goal');
   line(`page load to the title's first frame (${LOADS})`, `median ${median(firstFrames).toFixed(1)} ms`, '< 300 ms');
   // The page's clock counts in steps of 0.1 ms, so the mean says more than
@@ -115,6 +172,13 @@ try {
   line(`CPU while a blinking prompt waits, page`, percent(blinking.page), '');
   line('  the whole browser', percent(blinking.all), '');
   line('the one file', `${(size / 1048576).toFixed(3)} MiB`, '< 1.5 MiB');
+  for (const r of reveals) {
+    const speed = r.rate === 1 ? 'at full speed' : `with the processor ${r.rate}x slower`;
+    line(`reveal ${speed}: tones ahead of the game`, `median ${r.ahead.median.toFixed(1)} ms, most ${r.ahead.most.toFixed(1)}`, '');
+    line('  longest gap in back-to-back tones', `${r.gap.toFixed(1)} ms`, r.rate <= 4 ? '0 ms' : '');
+    line('  pause before the tune, on the audio clock', `${r.pause.toFixed(2)} ms`, `${CLOSING_PAUSE_MS} ms`);
+    line('  farthest tone from the game\'s time line', `${r.off.toFixed(3)} ms`, '< 0.1 ms');
+  }
 } finally {
   await browser.close();
 }

@@ -22,6 +22,13 @@ set_target_properties(lexibox PROPERTIES SUFFIX .html)
 # and the sound, each adding its part.
 set(PAGE_SCRIPTS ${page_folder}/lexibox_page.js ${page_folder}/page_screen.js ${page_folder}/page_keys.js
     ${page_folder}/page_audio.js)
+# The page's test build adds the readings its tests and the benchmark take,
+# last, so they wrap the page's own parts; the player's page has none of them.
+option(LEXIBOX_PAGE_TEST_READINGS "Build the page with the readings of its tests and benchmark" OFF)
+if(LEXIBOX_PAGE_TEST_READINGS)
+  list(APPEND PAGE_SCRIPTS ${page_folder}/page_test_readings.js)
+  target_compile_definitions(lexibox PRIVATE LEXIBOX_PAGE_TEST_READINGS)
+endif()
 set(PAGE_SHELL ${page_folder}/shell.html)
 set(BUNDLED_PUZZLES ${LEXIBOX_ROOT}/data/kestro.one)
 set_property(TARGET lexibox APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPTS} ${PAGE_SHELL} ${BUNDLED_PUZZLES})
@@ -41,8 +48,8 @@ target_link_options(lexibox PRIVATE
   -sMINIFY_HTML=0
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code,_lexibox_key_name,_lexibox_key_code,_lexibox_box_arms
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
   ${page_script_options}
   --shell-file ${PAGE_SHELL}
   --embed-file ${BUNDLED_PUZZLES}@/bundled/kestro.one)

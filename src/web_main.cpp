@@ -2,12 +2,15 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 #include "console/program_end.h"
 #include "console/random.h"
+#include "console/typed_key.h"
 #include "core/game.h"
 #include "driver/game_driver.h"
 #include "web/page_devices.h"
@@ -18,8 +21,41 @@ namespace {
 constexpr const char* kPuzzleFolder = "/puzzles";
 }
 
-EM_JS(int, pageScriptedRandomCount, (), { return lexiboxPage.scriptedRandom ? lexiboxPage.scriptedRandom.length : 0; });
-EM_JS(double, pageScriptedRandom, (int index), { return lexiboxPage.scriptedRandom[index]; });
+#ifdef LEXIBOX_PAGE_TEST_READINGS
+// The page's test build lets a test fix the random numbers, so its game can be
+// compared with the same game on the terminal build; they start over when
+// they run out. The player's page has none of this.
+EM_JS(int, pageScriptedRandomCount, (), {
+    return lexiboxPage.test.scriptedRandom ? lexiboxPage.test.scriptedRandom.length : 0;
+});
+EM_JS(double, pageScriptedRandom, (int index), { return lexiboxPage.test.scriptedRandom[index]; });
+
+namespace {
+class ScriptedPageRandom final : public lexibox::Random {
+public:
+    explicit ScriptedPageRandom(std::vector<double> values) : values_(std::move(values)) {}
+    void reseed(double) override {}
+    double next() override { return values_[position_++ % values_.size()]; }
+
+private:
+    std::vector<double> values_;
+    std::size_t position_ = 0;
+};
+
+std::unique_ptr<lexibox::Random> pageRandom() {
+    if (int count = pageScriptedRandomCount(); count > 0) {
+        std::vector<double> values;
+        for (int i = 0; i < count; ++i) values.push_back(pageScriptedRandom(i));
+        return std::make_unique<ScriptedPageRandom>(std::move(values));
+    }
+    return std::make_unique<lexibox::SystemRandom>();
+}
+}  // namespace
+#else
+namespace {
+std::unique_ptr<lexibox::Random> pageRandom() { return std::make_unique<lexibox::SystemRandom>(); }
+}  // namespace
+#endif
 
 // One whole game; the page calls it again for a new one. It returns when the
 // game ends, however it ends: every device lives only inside it.
@@ -31,16 +67,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play() {
         PageClock clock;
         PageAudio audio(clock);
         Console console(display, keys, audio, clock);
-        // A page under test may fix the random numbers, so its game can be
-        // compared with the same game on the terminal build.
-        std::unique_ptr<Random> random;
-        if (int count = pageScriptedRandomCount(); count > 0) {
-            std::vector<double> values;
-            for (int i = 0; i < count; ++i) values.push_back(pageScriptedRandom(i));
-            random = std::make_unique<PageRandom>(std::move(values));
-        } else {
-            random = std::make_unique<SystemRandom>();
-        }
+        std::unique_ptr<Random> random = pageRandom();
         Game game(console, *random, kPuzzleFolder);
         runGame(game);
     } catch (const ProgramEnd&) {
@@ -57,14 +84,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_glyph(int code) {
     return static_cast<int>(lexibox::cp437ToUnicode(static_cast<std::uint8_t>(code)));
 }
 
-// The code a typed character gives, or 0 when it gives none: ASCII as it is,
-// and beyond it only the code page's own letters and signs, so no typed
-// glyph can arrive as a control key (a heart as Ctrl-C).
+namespace {
+// An extended key goes to the script as its scan code plus this flag.
+constexpr int kExtendedFlag = 0x100;
+int scriptCode(lexibox::PcKey key) { return key.code | (key.extended ? kExtendedFlag : 0); }
+}  // namespace
+
+// The key a typed character gives, as the script's code, or 0 when it gives
+// none (a control character). A character the browser gives as more than one
+// (a flag, an emoji with a skin tone) comes as -1: the unknown key, as any
+// character off the code page.
 extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_typed_code(int character) {
-    if (character >= 32 && character < 127) return character;
-    if (character < 128) return 0;
-    auto code = lexibox::unicodeToCp437(static_cast<char32_t>(character));
-    return code && *code >= 128 ? *code : 0;
+    if (character < 0) return scriptCode(lexibox::PcKey{lexibox::scan::Unknown, true});
+    auto key = lexibox::typedCharacterKey(static_cast<char32_t>(character));
+    return key ? scriptCode(*key) : 0;
+}
+
+// The page's key table, entry by entry: the key's name (null past the end)
+// and the key, as the script's code.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lexibox_key_name(int index) {
+    auto keys = lexibox::pageNamedKeys();
+    return index >= 0 && static_cast<std::size_t>(index) < keys.size() ? keys[static_cast<std::size_t>(index)].name
+                                                                         : nullptr;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_key_code(int index) {
+    return scriptCode(lexibox::pageNamedKeys()[static_cast<std::size_t>(index)].key);
+}
+
+// The arms of a box-drawing glyph, up, down, left and right, as the four
+// digits the script draws by ("1100": a single vertical line), or 0 for a
+// glyph that is not box drawing.
+extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_box_arms(int code) {
+    auto arms = lexibox::boxArms(static_cast<std::uint8_t>(code));
+    return arms ? arms->up * 1000 + arms->down * 100 + arms->left * 10 + arms->right : 0;
 }
 
 int main() { return 0; }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lexibox {
@@ -36,6 +38,41 @@ TEST(CodePage437, EveryCodeSpellsItsGlyphInUtf8AndReadsBack) {
     EXPECT_EQ(cp437ToUtf8(219), "█");
     EXPECT_EQ(cp437ToUtf8(3), "♥");
     EXPECT_FALSE(unicodeToCp437(U'€'));
+}
+
+// The arms as Unicode names the glyphs: where single and double lines meet
+// is where a table goes wrong.
+TEST(CodePage437, BoxDrawingArmsAreSingleOrDoubleAsTheGlyphsNameThem) {
+    struct Case {
+        int code;
+        const char* name;
+        std::optional<BoxArms> arms;  // up, down, left, right
+    };
+    const Case cases[] = {
+        {179, "light vertical", BoxArms{1, 1, 0, 0}},
+        {205, "double horizontal", BoxArms{0, 0, 2, 2}},
+        {206, "double vertical and horizontal", BoxArms{2, 2, 2, 2}},
+        {183, "down double and left single", BoxArms{0, 2, 1, 0}},
+        {184, "down single and left double", BoxArms{0, 1, 2, 0}},
+        {190, "up single and left double", BoxArms{1, 0, 2, 0}},
+        {199, "vertical double and right single", BoxArms{2, 2, 0, 1}},
+        {207, "up single and horizontal double", BoxArms{1, 0, 2, 2}},
+        {210, "down double and horizontal single", BoxArms{0, 2, 1, 1}},
+        {213, "down single and right double", BoxArms{0, 1, 0, 2}},
+        {215, "vertical double and horizontal single", BoxArms{2, 2, 1, 1}},
+        {216, "vertical single and horizontal double", BoxArms{1, 1, 2, 2}},
+        {218, "light down and right", BoxArms{0, 1, 0, 1}},
+        {178, "dark shade", std::nullopt},
+        {219, "full block", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto arms = boxArms(static_cast<std::uint8_t>(c.code));
+        ASSERT_EQ(arms.has_value(), c.arms.has_value()) << c.name;
+        if (!arms) continue;
+        EXPECT_EQ((std::array{arms->up, arms->down, arms->left, arms->right}),
+                  (std::array{c.arms->up, c.arms->down, c.arms->left, c.arms->right}))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -44,18 +44,19 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-// Arms of the box-drawing codes 179-218, as bits: up 1, down 2, left 4, right 8.
-constexpr std::array<std::uint8_t, 40> kBoxArms = {
+// Arms of the box-drawing codes 179-218: up, down, left, right, each 0 for
+// none, 1 for a single line, 2 for a double one.
+constexpr std::array<const char*, 40> kBoxArms = {
     // 179 │   180 ┤   181 ╡   182 ╢   183 ╖   184 ╕   185 ╣   186 ║   187 ╗
-    3, 7, 7, 7, 6, 6, 7, 3, 6,
+    "1100", "1110", "1120", "2210", "0210", "0120", "2220", "2200", "0220",
     // 188 ╝   189 ╜   190 ╛   191 ┐   192 └   193 ┴   194 ┬   195 ├   196 ─
-    5, 5, 5, 6, 9, 13, 14, 11, 12,
+    "2020", "2010", "1020", "0110", "1001", "1011", "0111", "1101", "0011",
     // 197 ┼   198 ╞   199 ╟   200 ╚   201 ╔   202 ╩   203 ╦   204 ╠   205 ═
-    15, 11, 11, 9, 10, 13, 14, 11, 12,
+    "1111", "1102", "2201", "2002", "0202", "2022", "0222", "2202", "0022",
     // 206 ╬   207 ╧   208 ╨   209 ╤   210 ╥   211 ╙   212 ╘   213 ╒   214 ╓
-    15, 13, 13, 14, 14, 9, 9, 10, 10,
+    "2222", "1022", "2011", "0122", "0211", "2001", "1002", "0102", "0201",
     // 215 ╫   216 ╪   217 ┘   218 ┌
-    15, 15, 5, 10,
+    "2211", "1122", "1010", "0101",
 };
 
 // ASCII look-alikes of codes 128-255 ('?' where there is none worth having).
@@ -114,8 +115,8 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
 
 std::optional<BoxArms> boxArms(std::uint8_t code) {
     if (code < 179 || code > 218) return std::nullopt;
-    std::uint8_t bits = kBoxArms[code - 179];
-    return BoxArms{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+    const char* arms = kBoxArms[code - 179];
+    return BoxArms{arms[0] - '0', arms[1] - '0', arms[2] - '0', arms[3] - '0'};
 }
 
 char asciiFallback(std::uint8_t code) {

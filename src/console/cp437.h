@@ -27,10 +27,11 @@ char32_t terminalGlyph(std::uint8_t code);
 // characters terminalGlyph sends read back as their codes too.
 std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 
-// Which of the four arms of a box-drawing glyph are there, for terminals that
-// can only draw single lines. Nothing for codes that are not box drawing.
+// The four arms of a box-drawing glyph, each 0 (none), 1 (a single line) or 2
+// (a double line): for terminals that can only draw single lines, and for the
+// page, which draws them itself. Nothing for codes that are not box drawing.
 struct BoxArms {
-    bool up = false, down = false, left = false, right = false;
+    int up = 0, down = 0, left = 0, right = 0;
 };
 std::optional<BoxArms> boxArms(std::uint8_t code);
 

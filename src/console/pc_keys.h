@@ -14,6 +14,7 @@ inline constexpr int kEscape = 27;
 // Well-known scan codes of extended keys.
 namespace scan {
 inline constexpr int F1 = 59, F10 = 68, F11 = 133, F12 = 134;
+inline constexpr int ShiftF1 = 84, ShiftF11 = 135, ShiftTab = 15;
 inline constexpr int Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77;
 inline constexpr int End = 79, Down = 80, PageDown = 81, Insert = 82, Delete = 83;
 // A key the PC has no code for: a typed character the code page lacks, or an

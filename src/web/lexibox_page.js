@@ -37,21 +37,15 @@ var lexiboxPage = (function () {
     keysTaken: 0,
     keyWaiter: null,
     audio: null,
-    audioRun: null,
-    audioOffset: null,
     audioIdle: false,
     audioIdleTimer: 0,
     playing: false,
     puzzleBytes: null,   // the player's own file, or null for the bundled one
-    scriptedRandom: null,
-    // Test and benchmark readings.
-    test: { lockstep: false, waiting: false, tones: [], takenKeys: [], paintTimes: [], firstFrameAt: 0 },
   };
-  page.shared = { COLUMNS: COLUMNS, ROWS: ROWS, CELLS: CELLS, PALETTE: PALETTE };
+  const PUZZLE_PATH = '/puzzles/kestro.one';
+  page.shared = { COLUMNS: COLUMNS, ROWS: ROWS, CELLS: CELLS, PALETTE: PALETTE, PUZZLE_PATH: PUZZLE_PATH };
 
   function module() { return Module; }
-
-  const PUZZLE_PATH = '/puzzles/kestro.one';
 
   function placePuzzleFile() {
     const fs = module().FS;
@@ -72,14 +66,12 @@ var lexiboxPage = (function () {
     placePuzzleFile();
     page.keys = [];
     page.keysTaken = 0;
-    page.test.takenKeys = [];
     page.playing = true;
     showEnded(false);
     page.canvas.focus();
     await module().ccall('lexibox_play', 'number', [], [], { async: true });
     page.playing = false;
     page.keyWaiter = null;
-    page.test.waiting = false;
     // The last screen goes with the game: what is left is the notice.
     page.cells.fill(0x0720);
     page.cursor = { row: 1, column: 1, shape: 0, colour: 7 };
@@ -112,7 +104,6 @@ var lexiboxPage = (function () {
     page.fitCanvas();
     window.addEventListener('resize', page.fitCanvas);
     window.addEventListener('keydown', page.onKeyDown, true);
-    window.addEventListener('pointerdown', page.startAudio, true);
     document.getElementById('puzzle-file').addEventListener('change', (event) => {
       const file = event.target.files && event.target.files[0];
       if (file) usePlayerFile(file);
@@ -121,24 +112,13 @@ var lexiboxPage = (function () {
     });
     // The keys go back to the game once a control has done its work.
     document.getElementById('bundled').addEventListener('click', () => { useBundled(); page.canvas.focus(); });
-    document.getElementById('new-game').addEventListener('click', () => play());
-    if (!window.lexiboxHold) play();
+    document.getElementById('mute').addEventListener('click', () => { page.setMuted(!page.muted); page.canvas.focus(); });
+    document.getElementById('new-game').addEventListener('click', () => page.play());
+    if (!window.lexiboxHold) page.play();
   }
 
-  // Test readings: the cells as last presented, and a way to fix the game's
-  // random numbers and puzzle file before a game starts.
-  page.test.cells = () => Array.from(page.cells);
-  page.test.cursor = () => Object.assign({}, page.cursor);
-  page.test.palette = () => PALETTE.slice();
-  page.test.setRandom = (values) => { page.scriptedRandom = values && values.length ? values.slice() : null; };
-  page.test.removePuzzleFile = () => { try { module().FS.unlink(PUZZLE_PATH); } catch (error) { /* gone */ } };
-  page.test.play = () => play();
-  // Paints a page of the test's own, as the display does, while no game runs.
-  page.test.paint = (cells) => { if (!page.playing) page.paint(Uint16Array.from(cells), 1, 1, 0); };
-  page.test.state = () => ({ playing: page.playing, waiting: page.test.waiting, keysTaken: page.keysTaken,
-                              keysQueued: page.keys.length, blinkOn: page.blinkOn, scale: page.scale });
-
   page.start = start;
+  page.play = play;
   return page;
 })();
 

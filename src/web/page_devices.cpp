@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "console/pc_keys.h"
+
 namespace lexibox {
 
 // The page's script keeps its state in `lexiboxPage` (lexibox_page.js).
@@ -16,8 +18,9 @@ EM_ASYNC_JS(void, pageWaitForKey, (double milliseconds), { await lexiboxPage.wai
 EM_JS(void, pageTone, (double frequency, double startMilliseconds, double endMilliseconds), {
     lexiboxPage.tone(frequency, startMilliseconds, endMilliseconds);
 });
-EM_ASYNC_JS(void, pageSleep, (double milliseconds), { await lexiboxPage.sleep(milliseconds); });
+EM_ASYNC_JS(void, pageSleepUntil, (double milliseconds), { await lexiboxPage.sleepUntil(milliseconds); });
 EM_JS(double, pageNow, (), { return performance.now(); });
+EM_JS(double, pageGameNow, (), { return lexiboxPage.gameNow(); });
 EM_JS(double, pageSecondsSinceMidnight, (), {
     const now = new Date();
     return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
@@ -26,7 +29,54 @@ EM_JS(double, pageSecondsSinceMidnight, (), {
 namespace {
 // An extended key comes from the script as its scan code plus this flag.
 constexpr int kExtendedFlag = 0x100;
+
+constexpr PcKey extended(int scanCode) { return PcKey{scanCode, true}; }
+
+constexpr PageNamedKey kNamedKeys[] = {
+    {"Enter", {key::kEnter, false}},
+    {"Backspace", {key::kBackspace, false}},
+    {"Tab", {'\t', false}},
+    {"Escape", {key::kEscape, false}},
+    {"Control+c", {key::kBreak, false}},
+    {"Shift+Tab", extended(scan::ShiftTab)},
+    {"Home", extended(scan::Home)},
+    {"ArrowUp", extended(scan::Up)},
+    {"PageUp", extended(scan::PageUp)},
+    {"ArrowLeft", extended(scan::Left)},
+    {"ArrowRight", extended(scan::Right)},
+    {"End", extended(scan::End)},
+    {"ArrowDown", extended(scan::Down)},
+    {"PageDown", extended(scan::PageDown)},
+    {"Insert", extended(scan::Insert)},
+    {"Delete", extended(scan::Delete)},
+    {"F1", extended(scan::F1)},
+    {"F2", extended(scan::F1 + 1)},
+    {"F3", extended(scan::F1 + 2)},
+    {"F4", extended(scan::F1 + 3)},
+    {"F5", extended(scan::F1 + 4)},
+    {"F6", extended(scan::F1 + 5)},
+    {"F7", extended(scan::F1 + 6)},
+    {"F8", extended(scan::F1 + 7)},
+    {"F9", extended(scan::F1 + 8)},
+    {"F10", extended(scan::F10)},
+    {"F11", extended(scan::F11)},
+    {"F12", extended(scan::F12)},
+    {"Shift+F1", extended(scan::ShiftF1)},
+    {"Shift+F2", extended(scan::ShiftF1 + 1)},
+    {"Shift+F3", extended(scan::ShiftF1 + 2)},
+    {"Shift+F4", extended(scan::ShiftF1 + 3)},
+    {"Shift+F5", extended(scan::ShiftF1 + 4)},
+    {"Shift+F6", extended(scan::ShiftF1 + 5)},
+    {"Shift+F7", extended(scan::ShiftF1 + 6)},
+    {"Shift+F8", extended(scan::ShiftF1 + 7)},
+    {"Shift+F9", extended(scan::ShiftF1 + 8)},
+    {"Shift+F10", extended(scan::ShiftF1 + 9)},
+    {"Shift+F11", extended(scan::ShiftF11)},
+    {"Shift+F12", extended(scan::ShiftF11 + 1)},
+};
 }  // namespace
+
+std::span<const PageNamedKey> pageNamedKeys() { return kNamedKeys; }
 
 void PageDisplay::present(const TextScreen& screen) {
     // Presents come at every wait; most find nothing new, and those cost no
@@ -89,13 +139,16 @@ void PageAudio::play(const ToneSegment& segment) {
              origin + static_cast<double>(segment.end.count()) / 1e6);
 }
 
-PageClock::PageClock() : startMilliseconds_(pageNow()) {}
+PageClock::PageClock() : startMilliseconds_(pageGameNow()) {}
 
-Nanos PageClock::now() { return Nanos(static_cast<long long>(std::llround((pageNow() - startMilliseconds_) * 1e6))); }
+Nanos PageClock::now() {
+    return Nanos(static_cast<long long>(std::llround((pageGameNow() - startMilliseconds_) * 1e6)));
+}
 
+// The pause is aimed at its place on the time line, not at a length from now,
+// so a pause that began late does not end late too.
 void PageClock::sleepUntil(Nanos when) {
-    double milliseconds = static_cast<double>((when - now()).count()) / 1e6;
-    pageSleep(milliseconds > 0 ? milliseconds : 0);
+    pageSleepUntil(startMilliseconds_ + static_cast<double>(when.count()) / 1e6);
 }
 
 double PageClock::secondsSinceMidnight() { return pageSecondsSinceMidnight(); }

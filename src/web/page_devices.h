@@ -3,11 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <vector>
+#include <span>
 
 #include "console/clock.h"
 #include "console/devices.h"
-#include "console/random.h"
 #include "console/text_screen.h"
 
 namespace lexibox {
@@ -18,19 +17,6 @@ namespace lexibox {
 
 // Paints the page on view into the canvas; the script repaints only the cells
 // that differ from what it painted last.
-// The numbers a page under test fixes, so that its game can be compared with
-// the same game on the terminal build; they start over when they run out.
-class PageRandom final : public Random {
-public:
-    explicit PageRandom(std::vector<double> values) : values_(std::move(values)) {}
-    void reseed(double) override {}
-    double next() override { return values_.empty() ? 0.0 : values_[position_++ % values_.size()]; }
-
-private:
-    std::vector<double> values_;
-    std::size_t position_ = 0;
-};
-
 class PageDisplay final : public Display {
 public:
     void present(const TextScreen& screen) override;
@@ -43,6 +29,16 @@ private:
     bool firstPresent_ = true;
 };
 
+// The keys of the browser's keyboard events that are not typed characters,
+// by the event's key name ("Shift+" before it where Shift makes another PC
+// key of it, "Control+" for the one Ctrl chord the game takes), and the PC key
+// each is. The page's script reads its key table from here.
+struct PageNamedKey {
+    const char* name;
+    PcKey key;
+};
+std::span<const PageNamedKey> pageNamedKeys();
+
 // Keyboard events of the page, already turned into PC keys by the script.
 class PageKeys final : public KeySource {
 public:
@@ -54,10 +50,10 @@ private:
     double quietSince_ = 0;
 };
 
-// Square waves on WebAudio's clock. Before the first key (when browsers allow
-// no sound yet) or without WebAudio, nothing is heard and the Speaker's waits
-// on the clock keep the timing.
-// The page's monotonic time, from when the game started.
+// The game's time on the page's sound time line (page_audio.js), from when the
+// game started. It is the page's own time (performance.now) but while a run
+// of tones sounds: then a pause that ends late ends, on this clock, at its
+// place on the run's time line, so nothing placed after it moves.
 class PageClock final : public Clock {
 public:
     PageClock();
@@ -65,13 +61,17 @@ public:
     void sleepUntil(Nanos when) override;
     double secondsSinceMidnight() override;
 
-    // Where the clock's time line starts on the page's own (performance.now).
+    // Where the clock's time line starts on the script's game time.
     double originMilliseconds() const { return startMilliseconds_; }
 
 private:
     double startMilliseconds_;
 };
 
+// Square waves on WebAudio's clock, each run of tones placed from the run's
+// start. Before the first key or touch (when browsers allow no sound yet) or
+// without WebAudio, nothing is heard and the Speaker's waits on the clock keep
+// the timing.
 class PageAudio final : public AudioOut {
 public:
     explicit PageAudio(const PageClock& clock) : clock_(clock) {}

@@ -1,24 +1,22 @@
 // The keyboard: the browser's key events turned into PC keys, in one queue
-// the game's key source takes from, and the game's waits and pauses.
+// the game's key source takes from, and the game's waits for a key.
 (function (page) {
   'use strict';
 
-  const EXTENDED = 0x100;
-
-  const NAMED_KEYS = {
-    Enter: 13, Backspace: 8, Tab: 9, Escape: 27,
-    Home: EXTENDED | 71, ArrowUp: EXTENDED | 72, PageUp: EXTENDED | 73, ArrowLeft: EXTENDED | 75,
-    ArrowRight: EXTENDED | 77, End: EXTENDED | 79, ArrowDown: EXTENDED | 80, PageDown: EXTENDED | 81,
-    Insert: EXTENDED | 82, Delete: EXTENDED | 83,
-  };
+  // The PC keys of the keys that are not typed characters, by their names,
+  // as the game's own table has them (page_devices.cpp).
+  let namedKeys = null;
+  function keyTable() {
+    if (!namedKeys) {
+      namedKeys = {};
+      for (let i = 0, name; (name = Module._lexibox_key_name(i)); ++i)
+        namedKeys[Module.UTF8ToString(name)] = Module._lexibox_key_code(i);
+    }
+    return namedKeys;
+  }
   // Keys the game hears that the browser keeps as well: reload, full screen
   // and the developer tools.
   const SHARED_WITH_BROWSER = { F5: true, F11: true, F12: true };
-
-  function functionKeyCode(number, shifted) {
-    if (number <= 10) return EXTENDED | ((shifted ? 84 : 59) + number - 1);
-    return EXTENDED | ((shifted ? 135 : 133) + number - 11);
-  }
 
   // The PC key of a keyboard event, or 0 for keys the game does not take.
   function pcKeyOf(event) {
@@ -27,18 +25,17 @@
     // them on some systems): those are typed characters, not shortcuts.
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     if (!altGraph && (event.metaKey || event.altKey)) return 0;
-    if (event.ctrlKey && !altGraph) {
-      // Ctrl-C is the game's break key; every other Ctrl shortcut stays the browser's.
-      return (event.key === 'c' || event.key === 'C') && !event.shiftKey ? 3 : 0;
-    }
     const key = event.key;
-    if (key === 'Tab' && event.shiftKey) return EXTENDED | 15;
-    if (NAMED_KEYS[key]) return NAMED_KEYS[key];
-    const f = /^F([1-9]|1[0-2])$/.exec(key);
-    if (f) return functionKeyCode(+f[1], event.shiftKey);
+    const table = keyTable();
+    // Ctrl-C is the game's break key; every other Ctrl shortcut stays the browser's.
+    if (event.ctrlKey && !altGraph) return event.shiftKey ? 0 : table['Control+' + key.toLowerCase()] || 0;
+    const named = (event.shiftKey && table['Shift+' + key]) || table[key];
+    if (named) return named;
     const characters = Array.from(key);
-    if (characters.length !== 1) return 0;
-    return Module._lexibox_typed_code(characters[0].codePointAt(0));
+    if (characters.length === 1) return Module._lexibox_typed_code(characters[0].codePointAt(0));
+    // The names of keys that type nothing (Shift, Dead, Unidentified) are
+    // plain ASCII; anything else is text, of more than one character.
+    return /^[\x21-\x7e]*$/.test(key) ? 0 : Module._lexibox_typed_code(-1);
   }
 
   function onKeyDown(event) {
@@ -56,44 +53,26 @@
   function takeKey() {
     if (!page.keys.length) return 0;
     ++page.keysTaken;
-    const key = page.keys.shift();
-    if (page.test.takenKeys.length < 100000) page.test.takenKeys.push(key);
-    return key;
+    return page.keys.shift();
   }
 
   function waitForKey(milliseconds) {
+    page.releaseClock();
+    const until = performance.now() + milliseconds;
     return new Promise((resolve) => {
       let timer = 0;
       const done = () => {
-        if (timer) clearTimeout(timer);
+        clearTimeout(timer);
         page.keyWaiter = null;
-        page.test.waiting = false;
         resolve();
       };
       page.keyWaiter = done;
-      page.test.waiting = true;
-      // In lockstep (under test) a wait lasts until the next key, so a test
-      // can compare what each wait shows with the same game on the fakes.
-      if (!page.test.lockstep) timer = setTimeout(done, milliseconds);
+      // A timer that fires late tells how far behind the page falls.
+      timer = setTimeout(() => { page.noteLate(performance.now() - until); done(); }, milliseconds);
     });
-  }
-
-  // A timer alone can wake several milliseconds late; the last stretch is
-  // waited out with messages, which come back at once.
-  const channel = new MessageChannel();
-  const messageWaiters = [];
-  channel.port1.onmessage = () => { const next = messageWaiters.shift(); if (next) next(); };
-  function nextMessage() {
-    return new Promise((resolve) => { messageWaiters.push(resolve); channel.port2.postMessage(0); });
-  }
-  async function sleep(milliseconds) {
-    const until = performance.now() + milliseconds;
-    if (milliseconds > 6) await new Promise((resolve) => setTimeout(resolve, milliseconds - 4));
-    do await nextMessage(); while (performance.now() < until);
   }
 
   page.onKeyDown = onKeyDown;
   page.takeKey = takeKey;
   page.waitForKey = waitForKey;
-  page.sleep = sleep;
 })(lexiboxPage);

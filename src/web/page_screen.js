@@ -15,14 +15,20 @@
   const FONT = '"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Courier New", monospace';
   const EXTENDED = 0x100;
 
-  // Arms of the box-drawing codes 179-218: up, down, left, right; 0 none,
-  // 1 a single line, 2 a double one.
-  const BOX_ARMS = [
-    '1100', '1110', '1120', '2210', '0210', '0120', '2220', '2200', '0220', '2020',
-    '2010', '1020', '0110', '1001', '1011', '0111', '1101', '0011', '1111', '1102',
-    '2201', '2002', '0202', '2022', '0222', '2202', '0022', '2222', '1022', '2011',
-    '0122', '0211', '2001', '1002', '0102', '0201', '2211', '1122', '1010', '0101',
-  ];
+  // Arms of the box-drawing codes: up, down, left, right; 0 none, 1 a single
+  // line, 2 a double one, as the game's own code page table has them
+  // (console/cp437.cpp); empty for the other codes.
+  let boxArms = null;
+  function boxArmsOf(code) {
+    if (!boxArms) {
+      boxArms = [];
+      for (let c = 0; c < 256; ++c) {
+        const arms = Module._lexibox_box_arms(c);
+        boxArms[c] = arms ? String(arms).padStart(4, '0') : '';
+      }
+    }
+    return boxArms[code];
+  }
 
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
@@ -91,8 +97,9 @@
     const w = page.cellWidth, h = page.cellHeight;
     if (code === 0 || code === 32 || code === 255) return true;
     if (code >= 176 && code <= 178) return false;
-    if (code >= 179 && code <= 218) {
-      drawBoxGlyph(context, x, y, w, h, BOX_ARMS[code - 179]);
+    const arms = boxArmsOf(code);
+    if (arms) {
+      drawBoxGlyph(context, x, y, w, h, arms);
       return true;
     }
     const half = Math.floor(w / 2);
@@ -219,7 +226,6 @@
   // Only the cells that differ from what is on the canvas are painted, and the
   // cells the cursor leaves and enters.
   function paint(cells, row, column, shape) {
-    const started = performance.now();
     page.cells.set(cells);
     const before = page.paintedCursor;
     page.cursor = { row: row, column: column, shape: shape & 15, colour: (shape >> 4) & 15 };
@@ -231,9 +237,6 @@
     }
     rememberCursor();
     updateTimers();
-    const took = performance.now() - started;
-    if (page.test.paintTimes.length < 100000) page.test.paintTimes.push(took);
-    if (!page.test.firstFrameAt) page.test.firstFrameAt = performance.now();
   }
 
   // The timers run only while something on the page blinks.

@@ -94,3 +94,10 @@ export function shotRegion(shot, x, y, width, height) {
 
 // No instructions, one round, no sound, Ann and Bob: the board with the menu.
 export const TO_THE_BOARD = ['n', '1', 'Enter', 'n', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space'];
+
+// The player's page, built without the tests' readings.
+export function releasePagePath() {
+  const page = process.env.LEXIBOX_RELEASE_PAGE;
+  if (!page) throw new Error('LEXIBOX_RELEASE_PAGE must name the lexibox.html built without test readings');
+  return path.resolve(page);
+}
