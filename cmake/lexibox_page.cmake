@@ -19,9 +19,10 @@ target_link_libraries(lexibox PRIVATE lexibox_game lexibox_web)
 target_compile_options(lexibox PRIVATE ${LEXIBOX_STRICT_WARNINGS})
 set_target_properties(lexibox PROPERTIES SUFFIX .html)
 # The page's script: its state and controls first, then the screen, the keys
-# and the sound, each adding its part.
+# and the sound, the layout, the key pad and the reader, each adding its part.
 set(PAGE_SCRIPTS ${page_folder}/lexibox_page.js ${page_folder}/page_screen.js ${page_folder}/page_keys.js
-    ${page_folder}/page_audio.js)
+    ${page_folder}/page_audio.js ${page_folder}/page_layout.js ${page_folder}/page_pad.js
+    ${page_folder}/page_reader.js)
 set(PAGE_SHELL ${page_folder}/shell.html)
 set(BUNDLED_PUZZLES ${LEXIBOX_ROOT}/data/kestro.one)
 set_property(TARGET lexibox APPEND PROPERTY LINK_DEPENDS ${PAGE_SCRIPTS} ${PAGE_SHELL} ${BUNDLED_PUZZLES})
@@ -41,7 +42,7 @@ target_link_options(lexibox PRIVATE
   -sMINIFY_HTML=0
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code
+  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_play_against,_lexibox_glyph,_lexibox_typed_code
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   ${page_script_options}
   --shell-file ${PAGE_SHELL}

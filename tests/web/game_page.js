@@ -76,9 +76,25 @@ export async function typeKeys(page, keys) {
 }
 
 // A real screenshot of the canvas, in device pixels: { width, height,
-// pixel(x, y) as '#rrggbb' }.
+// pixel(x, y) as '#rrggbb' }. The whole view is taken and the canvas cut
+// out where it lies on the device's pixels, so nothing is resampled.
 export async function takeScreenshot(page) {
-  return decodePNG(await page.screenshot({ selector: '#screen' }));
+  const place = await page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { x: box.x, y: box.y, ratio: devicePixelRatio, width: lexiboxPage.canvas.width, height: lexiboxPage.canvas.height };
+  });
+  const shot = decodePNG(await page.screenshot());
+  const left = Math.round(place.x * place.ratio), top = Math.round(place.y * place.ratio);
+  return { width: Math.min(place.width, shot.width - left), height: Math.min(place.height, shot.height - top),
+           left, top, pixel: (x, y) => shot.pixel(left + x, top + y) };
+}
+
+// A browser whose pixels are `ratio` device pixels to the CSS pixel, as a
+// phone's or a high-density screen's are (Chromium's emulated ratio scales
+// the picture after laying it out in CSS pixels, which no device does).
+export function launchAtRatio(launch, ratio, options = {}) {
+  return launch({ ...options, deviceScaleFactor: 0,
+                  args: [...(options.args || []), `--force-device-scale-factor=${ratio}`] });
 }
 
 // The pixels of a rectangle of a screenshot, row by row.
