@@ -146,6 +146,7 @@
     document.getElementById('pad-toggle').addEventListener('click', () => {
       storeChoice(!page.padShown);
       showPad(!page.padShown);
+      page.canvas.focus();
     });
     document.getElementById('pad-toggle').setAttribute('aria-pressed', String(page.padShown));
     setUpFullScreen();

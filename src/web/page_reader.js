@@ -17,6 +17,7 @@
   const PLATE_ROWS = { 1: 10, 2: 17 };
   const PLATE_TEXT = [41, 63];
   const ROUND_ROW = 5, ROUNDS_ROW = 6;
+  const POPUP_ROW = 11, POPUP_INSIDE = [19, 59];
   const HIDDEN = '_';
 
   let before = null;       // the request answered last
@@ -116,7 +117,9 @@
   }
 
   function popupMessage(rows) {
-    return even(rows[11].slice(20, 59)).replace(/\s*\.\.\.$/, '').replace(/'/g, '').replace(/\s*!+$/, '!');
+    const message = even(rows[POPUP_ROW].slice(POPUP_INSIDE[0], POPUP_INSIDE[1]))
+      .replace(/\s*\.\.\.$/, '').replace(/'/g, '').replace(/\s*!+$/, '!');
+    return /[.!?]$/.test(message) ? message : `${message}.`;
   }
 
   function scores(rows) {
@@ -242,6 +245,9 @@
 
   page.announce = announce;
   page.starters.push(() => {
-    document.getElementById('say-puzzle').addEventListener('click', () => announce(puzzleText()));
+    document.getElementById('say-puzzle').addEventListener('click', () => {
+      announce(puzzleText());
+      page.canvas.focus();
+    });
   });
 })(lexiboxPage);

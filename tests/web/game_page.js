@@ -1,6 +1,8 @@
 // The LEXIBOX page under test, on top of the DevTools client (browser.js):
 // opening it, reading its screen back as text, waiting for what the game
 // does, typing at it, and looking at the pixels of the screen.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { decodePNG, fileURL } from './browser.js';
 
@@ -110,3 +112,48 @@ export function shotRegion(shot, x, y, width, height) {
 
 // No instructions, one round, no sound, Ann and Bob: the board with the menu.
 export const TO_THE_BOARD = ['n', '1', 'Enter', 'n', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter', 'Space'];
+
+// A scripted game as the terminal build plays it on the fakes
+// (web_expected_game): its puzzles, keys, random numbers and, at each wait
+// for a key, the cells and the cursor.
+export function expectedGame(name = null) {
+  return JSON.parse(execFileSync(process.env.LEXIBOX_EXPECTED_GAME, name ? [name] : [],
+                                 { encoding: 'utf8', maxBuffer: 1 << 26 }));
+}
+
+// The first cells where the page differs from the terminal build, as text.
+export function cellDifferences(actual, wanted) {
+  const rows = [];
+  for (let i = 0; i < wanted.length; ++i) {
+    if (actual[i] !== wanted[i]) rows.push(`row ${Math.floor(i / 80) + 1} column ${(i % 80) + 1}: ` +
+      `page ${actual[i].toString(16)}, terminal build ${wanted[i].toString(16)}`);
+  }
+  return rows.slice(0, 10).join('\n');
+}
+
+// Sets a page held before its first game up for a scripted game: lockstep,
+// the script's random numbers and its puzzle file, through the file control.
+export async function prepareScripted(page, script) {
+  await page.evaluate((randoms) => {
+    lexiboxPage.test.lockstep = true;
+    lexiboxPage.test.setRandom(randoms);
+  }, script.randoms);
+  await page.setInputFiles('#puzzle-file', { name: 'kestro.one', buffer: Buffer.from(script.puzzles, 'latin1') });
+  await page.waitFor(() => lexiboxPage.puzzleBytes !== null);
+}
+
+// Plays a prepared script in lockstep: at each wait the page must show what
+// the terminal build showed at the same wait; then `deliver(page, key,
+// index)` sends the key by whatever way the test plays.
+export async function playLockstep(page, script, deliver) {
+  for (let i = 0; i < script.checkpoints.length; ++i) {
+    await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 60000 });
+    const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor() }));
+    const wanted = script.checkpoints[i];
+    assert.equal(cellDifferences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
+    assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape, shown.cursor.colour], wanted.cursor,
+                     `cursor at wait ${i + 1}`);
+    await deliver(page, script.keys[i], i);
+  }
+  await waitForEnd(page);
+}
