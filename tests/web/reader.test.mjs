@@ -72,7 +72,11 @@ test('the live region tells a whole game, each event once and in order, and the 
     const askAt = script.keys.indexOf('g'.charCodeAt(0), script.keys.indexOf('g'.charCodeAt(0)) + 1);
     let rowsAtScores = null;
     await playLockstep(page, script, async (_, key, index) => {
-      if (index === askAt) await page.click('#say-puzzle');
+      if (index === askAt) {
+        // As a keyboard reaches it: it shows once it has the focus.
+        await page.evaluate(() => document.getElementById('say-puzzle').focus());
+        await page.press('Enter');
+      }
       if (index === script.keys.length - 1) rowsAtScores = await page.evaluate(() => document.getElementById('screen-text').textContent);
       await page.press(keyName(key));
     });
