@@ -103,7 +103,9 @@
     shownFor = signature;
     // A player who reached the pad by the keyboard keeps the focus in it.
     const focused = pad.contains(document.activeElement) ? document.activeElement : null;
-    const focusedKey = focused ? focused.dataset.key || focused.dataset.action : null;
+    // The same key keeps it, in the other case when the case changed.
+    const keyOf = (b) => b.dataset.action || b.textContent.toUpperCase();
+    const focusedKey = focused ? keyOf(focused) : null;
     const children = [];
     if (set.note) {
       const note = document.createElement('p');
@@ -117,7 +119,7 @@
     pad.dataset.asks = request && page.playing ? request.asks : '';
     if (focused) {
       const buttons = [...pad.querySelectorAll('button:not(:disabled)')];
-      const same = buttons.find((b) => (b.dataset.key || b.dataset.action) === focusedKey);
+      const same = buttons.find((b) => keyOf(b) === focusedKey);
       (same || buttons[0] || page.canvas).focus();
     }
   }
