@@ -238,3 +238,32 @@ for (const ratio of [1.5, 1.75, 2, 3]) {
     }
   });
 }
+
+test('Full screen goes there and back where the browser allows it, and is not offered where it does not', { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launchAtRatio(launch, 2, { viewport: { width: 844, height: 390 }, mobile: true, hasTouch: true });
+  try {
+    const page = await openPage(browser);
+    await waitForText(page, 'Instructions (Y/n)?:');
+    const state = () => page.evaluate(() => ({ on: !!document.fullscreenElement, label: document.getElementById('full-screen').textContent,
+                                               pressed: document.getElementById('full-screen').getAttribute('aria-pressed') }));
+    await page.tapElement('#full-screen');
+    await page.waitFor(() => document.getElementById('full-screen').getAttribute('aria-pressed') === 'true');
+    assert.deepEqual(await state(), { on: true, label: 'Leave full screen', pressed: 'true' });
+    assertOnView(await measure(page));
+    await page.tapElement('#full-screen');
+    await page.waitFor(() => document.getElementById('full-screen').getAttribute('aria-pressed') === 'false');
+    assert.deepEqual(await state(), { on: false, label: 'Full screen', pressed: 'false' });
+
+    const without = await browser.newPage();
+    await without.addInitScript(() => {
+      for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+        Object.defineProperty(Document.prototype, name, { configurable: true, get: () => false });
+    });
+    await openPage(browser, { page: without });
+    assert.equal(await without.isVisible('#full-screen'), false);
+    assertOnView(await measure(without));
+    assert.deepEqual([...page.errors, ...without.errors], []);
+  } finally {
+    await browser.close();
+  }
+});
