@@ -117,3 +117,25 @@ test("Quit on the pad ends the game at the computer's command menu", { timeout: 
     await browser.close();
   }
 });
+
+test('Play the computer during a game of two ends that game and starts one against the computer', { timeout: TEST_TIMEOUT }, async () => {
+  const browser = await launch();
+  try {
+    const page = await openPage(browser, { page: await browser.newPage(PHONE) });
+    await page.waitFor(() => document.getElementById('pad').dataset.asks === 'Instructions');
+    assert.equal(await page.evaluate(() => lexiboxPage.computer), null);
+    await page.tapElement('#menu-button');
+    await page.tapElement('#computer-game');
+    await page.waitFor(() => lexiboxPage.computer === 'fair' && document.getElementById('pad').dataset.asks === 'Instructions');
+    assert.ok((await heard(page)).includes('End of the game.'), 'the game of two ended first');
+    for (const label of ['No', '1', 'Enter', 'No', 'K', 'Enter']) {
+      await page.waitFor((l) => [...document.querySelectorAll('#pad button')].some((b) => b.textContent === l), label);
+      await tap(page, label);
+    }
+    await page.waitFor(() => document.getElementById('pad').dataset.asks === 'Name' && document.querySelector('#pad .note'));
+    assert.equal(await page.isVisible('#ended'), false);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+  }
+});
