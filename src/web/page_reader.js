@@ -238,9 +238,14 @@
   };
 
   // A painted screen is written out as text a little later, once, however
-  // many frames come meanwhile.
+  // many frames come meanwhile, and in an idle moment, so the writing never
+  // holds up the game's timed pauses.
   page.screenChanged = function () {
-    if (!rowsTimer) rowsTimer = setTimeout(() => writeRows(), ROWS_EVERY_MS);
+    if (rowsTimer) return;
+    rowsTimer = setTimeout(() => {
+      if (window.requestIdleCallback) requestIdleCallback(() => writeRows(), { timeout: ROWS_EVERY_MS });
+      else writeRows();
+    }, ROWS_EVERY_MS);
   };
 
   page.announce = announce;
