@@ -120,8 +120,10 @@ try {
   line('  the whole browser', percent(blinking.all), '');
   line(`with the key pad, on a phone (${pad.size}):`, '', '');
   line(`  page load to the title's first frame (${LOADS})`, `median ${median(pad.firstFrames).toFixed(1)} ms`, '< 300 ms');
-  line(`  CPU while the menu waits ${IDLE_SECONDS} s, page`, percent(pad.idle.page), '');
-  line('    the whole browser', percent(pad.idle.all), '< 1%');
+  line(`  CPU while the menu waits ${IDLE_SECONDS} s, page`, percent(pad.idle.pad.page), '');
+  line('    the whole browser', percent(pad.idle.pad.all), '< 1%');
+  line('  the same without the pad, page', percent(pad.idle.none.page), '');
+  line('    the whole browser', percent(pad.idle.none.all), '');
   line(`start to the first frame (${LOADS}), two people`, `median ${median(pad.starts.people).toFixed(1)} ms`, '');
   line('  against the computer (unpacks its words)', `median ${median(pad.starts.computer).toFixed(1)} ms`, '');
   line('the one file', `${(size / 1048576).toFixed(3)} MiB`, '< 1.5 MiB');
@@ -137,6 +139,29 @@ async function padFigures() {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, mobile: true, hasTouch: true };
   const padBrowser = await launch(phone);
   try {
+    // The menu waiting with the pad, and without it (hidden, as a player may
+    // have it) on the same phone, as the reference: each in a browser of its
+    // own, where no page closed before is still winding down.
+    const idle = {};
+    for (const shown of [true, false]) {
+      const idleBrowser = await launch(phone);
+      try {
+        const page = await idleBrowser.newPage();
+        await page.addInitScript((choice) => { localStorage.setItem('lexibox-key-pad', choice); }, shown ? 'shown' : 'hidden');
+        await page.goto(url);
+        await page.waitFor(() => window.lexiboxPage && lexiboxPage.test.waiting);
+        for (const key of TO_THE_MENU) {
+          const before = await page.evaluate(() => lexiboxPage.keysTaken);
+          await page.press(key);
+          await page.waitFor((n) => lexiboxPage.keysTaken > n, before);
+        }
+        await page.waitFor((pad) => lexiboxPage.test.waiting && !lexiboxPage.blinkTimer &&
+                                    (!pad || document.getElementById('pad').dataset.asks === 'CommandMenu'), shown);
+        idle[shown ? 'pad' : 'none'] = await cpuWhileWaiting(page, idleBrowser);
+      } finally {
+        await idleBrowser.close();
+      }
+    }
     const firstFrames = [];
     const starts = { people: [], computer: [] };
     for (let i = 0; i < LOADS; ++i) {
@@ -161,17 +186,6 @@ async function padFigures() {
         await held.close();
       }
     }
-    const page = await padBrowser.newPage();
-    await page.goto(url);
-    await page.waitFor(() => window.lexiboxPage && lexiboxPage.test.waiting);
-    for (const key of TO_THE_MENU) {
-      const before = await page.evaluate(() => lexiboxPage.keysTaken);
-      await page.press(key);
-      await page.waitFor((n) => lexiboxPage.keysTaken > n, before);
-    }
-    await page.waitFor(() => lexiboxPage.test.waiting && !lexiboxPage.blinkTimer &&
-                             document.getElementById('pad').dataset.asks === 'CommandMenu');
-    const idle = await cpuWhileWaiting(page, padBrowser);
     return { size: '390 x 844 at 3', firstFrames, idle, starts };
   } finally {
     await padBrowser.close();
