@@ -74,18 +74,18 @@
     }
   }
 
-  function button(spec) {
+  function button(item) {
     const element = document.createElement('button');
     element.type = 'button';
-    element.textContent = spec.label;
-    if (spec.key !== undefined) element.dataset.key = spec.key;
-    if (spec.action) element.dataset.action = spec.action;
-    if (spec.word) element.className = 'key-word';
-    if (spec.name) element.setAttribute('aria-label', spec.name);
-    if (spec.pressed !== undefined) element.setAttribute('aria-pressed', String(spec.pressed));
-    if (spec.used) {
+    element.textContent = item.label;
+    if (item.key !== undefined) element.dataset.key = item.key;
+    if (item.action) element.dataset.action = item.action;
+    if (item.word) element.className = 'key-word';
+    if (item.name) element.setAttribute('aria-label', item.name);
+    if (item.pressed !== undefined) element.setAttribute('aria-pressed', String(item.pressed));
+    if (item.used) {
       element.disabled = true;
-      element.setAttribute('aria-label', spec.label + ', named already');
+      element.setAttribute('aria-label', item.label + ', named already');
     }
     return element;
   }
@@ -113,7 +113,7 @@
       note.textContent = set.note;
       children.push(note);
     }
-    for (const spec of set.keys) children.push(button(spec));
+    for (const item of set.keys) children.push(button(item));
     pad.replaceChildren(...children);
     pad.classList.toggle('few', !!set.few);
     pad.dataset.asks = request && page.playing ? request.asks : '';
