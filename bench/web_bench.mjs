@@ -1,9 +1,10 @@
 // The browser page's figures: page load to the title's first frame, the time
-// to paint a frame, CPU while the command menu waits, the file's size, and
-// the sound of a reveal at full speed and with the processor slowed down: how
-// far ahead of the game the tones go onto the audio clock, whether the
-// back-to-back tones are heard without a gap, and whether the pause before the
-// tune keeps its length.
+// to paint a frame, CPU while the command menu waits, the file's size; the
+// same load and wait on a phone with the key pad, and the start of a game
+// against the computer, which unpacks its word list; and the sound of a reveal
+// at full speed and with the processor slowed down: how far ahead of the game
+// the tones go onto the audio clock, whether the back-to-back tones are heard
+// without a gap, and whether the pause before the tune keeps its length.
 // It asserts nothing and is not a test. The timings are taken on the page's
 // test build, which has the readings they need; the size is the player's page.
 // Usage: node bench/web_bench.mjs [test build's lexibox.html [player's lexibox.html]]
@@ -110,9 +111,9 @@ async function revealSound(rate) {
 
 // Processor time of the page (its renderer) and of the whole browser while
 // the game waits, as parts of a core.
-async function cpuWhileWaiting(page) {
+async function cpuWhileWaiting(page, of = browser) {
   await page.sleep(2000);
-  const pids = processTree(browser.pid);
+  const pids = processTree(of.pid);
   const before = cpuSeconds(pids);
   await page.sleep(IDLE_SECONDS * 1000);
   const after = cpuSeconds(pids);
@@ -155,6 +156,8 @@ try {
   const reveals = [];
   for (const rate of SLOWED) reveals.push({ rate, ...await revealSound(rate) });
 
+  const pad = await padFigures();
+
   const size = statSync(releaseFile).size;
   const line = (name, value, goal) => console.log(`${name.padEnd(44)} ${value.padEnd(22)} ${goal}`);
   console.log(`LEXIBOX page benchmark: ${path.relative(process.cwd(), pageFile)} in headless ${browser.version}, node ${process.version}`);
@@ -171,6 +174,14 @@ try {
   line('  the whole browser', percent(idle.all), '');
   line(`CPU while a blinking prompt waits, page`, percent(blinking.page), '');
   line('  the whole browser', percent(blinking.all), '');
+  line(`with the key pad, on a phone (${pad.size}):`, '', '');
+  line(`  page load to the title's first frame (${LOADS})`, `median ${median(pad.firstFrames).toFixed(1)} ms`, '< 300 ms');
+  line(`  CPU while the menu waits ${IDLE_SECONDS} s, page`, percent(pad.idle.pad.page), '');
+  line('    the whole browser', percent(pad.idle.pad.all), '< 1%');
+  line('  the same without the pad, page', percent(pad.idle.none.page), '');
+  line('    the whole browser', percent(pad.idle.none.all), '');
+  line(`start to the first frame (${LOADS}), two people`, `median ${median(pad.starts.people).toFixed(1)} ms`, '');
+  line('  against the computer (unpacks its words)', `median ${median(pad.starts.computer).toFixed(1)} ms`, '');
   line('the one file', `${(size / 1048576).toFixed(3)} MiB`, '< 1.5 MiB');
   for (const r of reveals) {
     const speed = r.rate === 1 ? 'at full speed' : `with the processor ${r.rate}x slower`;
@@ -181,4 +192,65 @@ try {
   }
 } finally {
   await browser.close();
+}
+
+// A phone held upright, touch only: the page shows its key pad from the
+// start. The time to the title with it, the processor while the command
+// menu waits with the pad's keys on view, and how long a game takes to show
+// its first frame, of two people and against the computer.
+async function padFigures() {
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, mobile: true, hasTouch: true };
+  const padBrowser = await launch(phone);
+  try {
+    // The menu waiting with the pad, and without it (hidden, as a player may
+    // have it) on the same phone, as the reference: each in a browser of its
+    // own, where no page closed before is still winding down.
+    const idle = {};
+    for (const shown of [true, false]) {
+      const idleBrowser = await launch(phone);
+      try {
+        const page = await idleBrowser.newPage();
+        await page.addInitScript((choice) => { localStorage.setItem('lexibox-key-pad', choice); }, shown ? 'shown' : 'hidden');
+        await page.goto(url);
+        await page.waitFor(() => window.lexiboxPage && lexiboxPage.test.waiting);
+        for (const key of TO_THE_MENU) {
+          const before = await page.evaluate(() => lexiboxPage.keysTaken);
+          await page.press(key);
+          await page.waitFor((n) => lexiboxPage.keysTaken > n, before);
+        }
+        await page.waitFor((pad) => lexiboxPage.test.waiting && !lexiboxPage.blinkTimer &&
+                                    (!pad || document.getElementById('pad').dataset.asks === 'CommandMenu'), shown);
+        idle[shown ? 'pad' : 'none'] = await cpuWhileWaiting(page, idleBrowser);
+      } finally {
+        await idleBrowser.close();
+      }
+    }
+    const firstFrames = [];
+    const starts = { people: [], computer: [] };
+    for (let i = 0; i < LOADS; ++i) {
+      const page = await padBrowser.newPage();
+      await page.goto(url);
+      await page.waitFor(() => window.lexiboxPage && lexiboxPage.test.firstFrameAt > 0 && document.querySelector('#pad button'));
+      firstFrames.push(await page.evaluate(() => lexiboxPage.test.firstFrameAt));
+      await page.close();
+      for (const kind of ['people', 'computer']) {
+        const held = await padBrowser.newPage();
+        await held.addInitScript(() => { window.lexiboxHold = true; });
+        await held.goto(url);
+        await held.waitFor(() => window.lexiboxPage && lexiboxPage.canvas);
+        const started = await held.evaluate((k) => {
+          const at = performance.now();
+          if (k === 'computer') document.getElementById('computer-game').click();
+          else lexiboxPage.test.play();
+          return at;
+        }, kind);
+        await held.waitFor(() => lexiboxPage.test.firstFrameAt > 0);
+        starts[kind].push((await held.evaluate(() => lexiboxPage.test.firstFrameAt)) - started);
+        await held.close();
+      }
+    }
+    return { size: '390 x 844 at 3', firstFrames, idle, starts };
+  } finally {
+    await padBrowser.close();
+  }
 }

@@ -19,9 +19,10 @@ target_link_libraries(lexibox PRIVATE lexibox_game lexibox_web)
 target_compile_options(lexibox PRIVATE ${LEXIBOX_STRICT_WARNINGS})
 set_target_properties(lexibox PROPERTIES SUFFIX .html)
 # The page's script: its state and controls first, then the screen, the keys
-# and the sound, each adding its part.
+# and the sound, the layout, the key pad and the reader, each adding its part.
 set(PAGE_SCRIPTS ${page_folder}/lexibox_page.js ${page_folder}/page_screen.js ${page_folder}/page_keys.js
-    ${page_folder}/page_audio.js)
+    ${page_folder}/page_audio.js ${page_folder}/page_layout.js ${page_folder}/page_pad.js
+    ${page_folder}/page_reader.js)
 # The page's test build adds the readings its tests and the benchmark take,
 # last, so they wrap the page's own parts; the player's page has none of them.
 option(LEXIBOX_PAGE_TEST_READINGS "Build the page with the readings of its tests and benchmark" OFF)
@@ -48,7 +49,7 @@ target_link_options(lexibox PRIVATE
   -sMINIFY_HTML=0
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_glyph,_lexibox_typed_code,_lexibox_key_name,_lexibox_key_code,_lexibox_box_arms
+  -sEXPORTED_FUNCTIONS=_main,_lexibox_play,_lexibox_play_against,_lexibox_glyph,_lexibox_typed_code,_lexibox_key_name,_lexibox_key_code,_lexibox_box_arms
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString
   ${page_script_options}
   --shell-file ${PAGE_SHELL}

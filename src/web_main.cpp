@@ -1,10 +1,15 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "computer/built_in_words.h"
+#include "computer/computer_seat.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/pc_keys.h"
@@ -13,6 +18,7 @@
 #include "console/typed_key.h"
 #include "core/game.h"
 #include "driver/game_driver.h"
+#include "screens/seen_board.h"
 #include "web/page_devices.h"
 
 // The page's script writes the puzzle file into this folder of the in-memory
@@ -57,18 +63,32 @@ std::unique_ptr<lexibox::Random> pageRandom() { return std::make_unique<lexibox:
 }  // namespace
 #endif
 
-// One whole game; the page calls it again for a new one. It returns when the
-// game ends, however it ends: every device lives only inside it.
-extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play() {
+namespace {
+
+// The computer's word list is unpacked at the first game against it, and
+// kept for the games after; a game of two people never pays for it.
+const lexibox::WordList& computerWords() {
+    static const lexibox::WordList words = lexibox::builtInWords(std::cerr);
+    return words;
+}
+
+// One whole game, with the computer in the seats `seating` gives it, if any.
+// It returns when the game ends, however it ends: every device lives only
+// inside it.
+int playGame(const std::optional<lexibox::Seating>& seating) {
     using namespace lexibox;
     try {
         PageDisplay display;
         PageKeys keys;
         PageClock clock;
         PageAudio audio(clock);
-        Console console(display, keys, audio, clock);
+        std::optional<ComputerSeat> seat;
+        if (seating) seat.emplace(keys, clock, *seating, computerWords(), std::random_device{}());
+        KeySource& source = seat ? static_cast<KeySource&>(*seat) : keys;
+        Console console(display, source, audio, clock);
         std::unique_ptr<Random> random = pageRandom();
         Game game(console, *random, kPuzzleFolder);
+        if (seat) seat->watch([&game] { return lookAtBoard(game.state); });
         runGame(game);
     } catch (const ProgramEnd&) {
         return 0;
@@ -76,6 +96,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play() {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+// A game of two people; the page calls it again for a new one.
+extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play() { return playGame(std::nullopt); }
+
+// A game against the computer, which takes player 2 at `level` (easy, fair or
+// hard); 2 for a level it does not know.
+extern "C" EMSCRIPTEN_KEEPALIVE int lexibox_play_against(const char* level) {
+    std::optional<lexibox::Strength> strength = lexibox::strengthNamed(level);
+    if (!strength) return 2;
+    return playGame(lexibox::Seating::against(*strength));
 }
 
 // The page draws glyphs and reads typed characters through the same code page

@@ -40,7 +40,13 @@ var lexiboxPage = (function () {
     audioIdle: false,
     audioIdleTimer: 0,
     playing: false,
+    computer: null,      // the computer's level in a game against it, or null
+    nextGame: null,      // the game to start once the one playing has ended
+    request: null,       // what the screen on view asks for (the game's KeyRequest)
+    requestRead: true,   // whether the screen of `request` has been seen yet
     puzzleBytes: null,   // the player's own file, or null for the bundled one
+    puzzleName: '',
+    starters: [],        // what the page's other parts set up once the game is loaded
   };
   const PUZZLE_PATH = '/puzzles/kestro.one';
   page.shared = { COLUMNS: COLUMNS, ROWS: ROWS, CELLS: CELLS, PALETTE: PALETTE, PUZZLE_PATH: PUZZLE_PATH };
@@ -54,39 +60,101 @@ var lexiboxPage = (function () {
     fs.writeFile(PUZZLE_PATH, bytes);
   }
 
-  function setStatus(text) { document.getElementById('status').textContent = text; }
+  function setStatus(text) {
+    document.getElementById('status').textContent = text;
+    if (page.announce) page.announce(text);
+  }
 
   function showEnded(ended) {
     document.getElementById('ended').hidden = !ended;
     if (ended) document.getElementById('new-game').focus();
   }
 
-  async function play() {
-    if (page.playing) return;
+  // A game of two people, or with `options.computer` the level of the
+  // computer that takes player 2. Asked for while a game plays, it ends that
+  // game as Ctrl-C does and starts once it has ended.
+  async function play(options = {}) {
+    if (page.playing) {
+      page.nextGame = options;
+      page.pushKey(3);
+      return;
+    }
     placePuzzleFile();
     page.keys = [];
     page.keysTaken = 0;
     page.playing = true;
+    page.computer = options.computer || null;
     showEnded(false);
+    page.padFollow(null);
     page.canvas.focus();
-    await module().ccall('lexibox_play', 'number', [], [], { async: true });
+    if (page.computer)
+      await module().ccall('lexibox_play_against', 'number', ['string'], [page.computer], { async: true });
+    else
+      await module().ccall('lexibox_play', 'number', [], [], { async: true });
     page.playing = false;
     page.keyWaiter = null;
+    page.request = null;
+    page.requestRead = true;
     // The last screen goes with the game: what is left is the notice.
     page.cells.fill(0x0720);
     page.cursor = { row: 1, column: 1, shape: 0, colour: 7 };
     page.updateTimers();
     page.repaintAll();
+    page.padFollow(null);
+    page.readerGameEnded();
+    if (page.nextGame) {
+      const next = page.nextGame;
+      page.nextGame = null;
+      page.play(next);
+      return;
+    }
     showEnded(true);
+  }
+
+  // A key from the page's own controls (the key pad, the text field), into
+  // the same queue the keyboard's keys go to.
+  function pushKey(key) {
+    if (!page.playing || !key) return;
+    page.keys.push(key);
+    if (page.keyWaiter) page.keyWaiter();
+  }
+
+  // What the screen asks for, from the game's key source, before the screen
+  // is on view. The key pad follows it at once; the reader looks at the
+  // screen once it has been presented: at the page's next turn, or when the
+  // next request comes first (keys typed ahead answer a screen without a wait).
+  function expect(request) {
+    readRequest();
+    page.request = request;
+    page.requestRead = false;
+    page.padFollow(request);
+    page.readerBefore(request);
+    queueMicrotask(readRequest);
+  }
+
+  function readRequest() {
+    if (page.requestRead || !page.request) return;
+    page.requestRead = true;
+    page.readerAfter(page.request);
   }
 
   // The player's own file stays in memory only; the game reads it as its
   // kestro.one from the next round on, and every new game gets it afresh.
+  // An empty file is no puzzle file: the puzzles in use stay.
   async function usePlayerFile(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!bytes.length) {
+      setStatus('Your ' + file.name + ' is empty: still playing with ' + puzzlesInUse() + '.');
+      return;
+    }
     page.puzzleBytes = bytes;
+    page.puzzleName = file.name;
     if (page.playing) placePuzzleFile();
     setStatus('Playing with your ' + file.name + ' (' + bytes.length + ' bytes) from the next round.');
+  }
+
+  function puzzlesInUse() {
+    return page.puzzleBytes ? 'your ' + page.puzzleName : 'the bundled puzzles';
   }
 
   function useBundled() {
@@ -101,26 +169,47 @@ var lexiboxPage = (function () {
     for (let code = 0; code < 256; ++code) page.glyphs[code] = String.fromCodePoint(module()._lexibox_glyph(code));
     page.cells.fill(0x0720);
     page.painted.fill(0xffff);
-    page.fitCanvas();
-    window.addEventListener('resize', page.fitCanvas);
+    for (const begin of page.starters) begin();
+    page.layout();
+    window.addEventListener('resize', page.layout);
     window.addEventListener('keydown', page.onKeyDown, true);
-    document.getElementById('puzzle-file').addEventListener('change', (event) => {
+    const fileInput = document.getElementById('puzzle-file');
+    fileInput.addEventListener('change', (event) => {
       const file = event.target.files && event.target.files[0];
       if (file) usePlayerFile(file);
       event.target.value = '';
       page.canvas.focus();
     });
+    // A button rather than the input's label, so that Tab reaches it and
+    // Enter opens the chooser as a click does.
+    document.getElementById('puzzle-button').addEventListener('click', () => fileInput.click());
     // The keys go back to the game once a control has done its work.
     document.getElementById('bundled').addEventListener('click', () => { useBundled(); page.canvas.focus(); });
     document.getElementById('mute').addEventListener('click', () => { page.setMuted(!page.muted); page.canvas.focus(); });
     document.getElementById('new-game').addEventListener('click', () => page.play());
+    document.getElementById('computer-game').addEventListener('click', () => {
+      page.play({ computer: document.getElementById('computer-level').value });
+    });
+    document.getElementById('end-game').addEventListener('click', () => page.pushKey(3));
     if (!window.lexiboxHold) page.play();
   }
 
   page.start = start;
   page.play = play;
+  page.pushKey = pushKey;
+  page.expect = expect;
   return page;
 })();
+
+// The page's WebAssembly comes inlined as base64. Instantiated from those
+// bytes here, it is never fetched from its data: URL, which the page's
+// Content-Security-Policy refuses (and reports in the console) before the
+// loader falls back to the same bytes.
+Module['instantiateWasm'] = function (imports, receive) {
+  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports)
+    .then((result) => receive(result.instance, result.module), (error) => abort(error));
+  return {};
+};
 
 Module['onRuntimeInitialized'] = function () {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', lexiboxPage.start);

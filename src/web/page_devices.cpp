@@ -14,6 +14,9 @@ EM_JS(void, pagePaint, (const std::uint16_t* cells, int cursorRow, int cursorCol
 });
 EM_JS(void, pageBell, (), { lexiboxPage.bell(); });
 EM_JS(int, pageTakeKey, (), { return lexiboxPage.takeKey(); });
+EM_JS(void, pageExpect, (const char* asks, int player, const char* named, int length), {
+    lexiboxPage.expect({ asks: UTF8ToString(asks), player: player, named: UTF8ToString(named), length: length });
+});
 EM_ASYNC_JS(void, pageWaitForKey, (double milliseconds), { await lexiboxPage.waitForKey(milliseconds); });
 EM_JS(void, pageTone, (double frequency, double startMilliseconds, double endMilliseconds), {
     lexiboxPage.tone(frequency, startMilliseconds, endMilliseconds);
@@ -74,6 +77,22 @@ constexpr PageNamedKey kNamedKeys[] = {
     {"Shift+F11", extended(scan::ShiftF11)},
     {"Shift+F12", extended(scan::ShiftF11 + 1)},
 };
+
+// The page's script names what is asked as the console does.
+const char* askedName(KeyRequest::Asks asks) {
+    switch (asks) {
+        case KeyRequest::Asks::AnyKey: return "AnyKey";
+        case KeyRequest::Asks::Instructions: return "Instructions";
+        case KeyRequest::Asks::Sound: return "Sound";
+        case KeyRequest::Asks::CommandMenu: return "CommandMenu";
+        case KeyRequest::Asks::Letter: return "Letter";
+        case KeyRequest::Asks::Rounds: return "Rounds";
+        case KeyRequest::Asks::Name: return "Name";
+        case KeyRequest::Asks::Answer: return "Answer";
+        case KeyRequest::Asks::LogonConfirm: return "LogonConfirm";
+    }
+    return "AnyKey";
+}
 }  // namespace
 
 std::span<const PageNamedKey> pageNamedKeys() { return kNamedKeys; }
@@ -131,6 +150,10 @@ void PageKeys::collect(std::deque<PcKey>& buffer, Nanos timeout) {
         milliseconds = kQuietRestMilliseconds;
     pageWaitForKey(milliseconds);
     if (takeAll()) quietSince_ = pageNow();
+}
+
+void PageKeys::expect(const KeyRequest& request, std::deque<PcKey>& /*unread*/) {
+    pageExpect(askedName(request.asks), request.player, request.named.c_str(), request.length);
 }
 
 void PageAudio::play(const ToneSegment& segment) {

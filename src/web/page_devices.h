@@ -43,6 +43,9 @@ std::span<const PageNamedKey> pageNamedKeys();
 class PageKeys final : public KeySource {
 public:
     void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+    // Hands what the screen asks for to the page, whose key pad shows just
+    // those keys and whose reader says what happened.
+    void expect(const KeyRequest& request, std::deque<PcKey>& unread) override;
 
 private:
     static constexpr double kQuietAfterMilliseconds = 1000;

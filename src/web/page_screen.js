@@ -8,8 +8,7 @@
   // cursor every 8.
   const BLINK_MS = 16000 / 70;
   const CURSOR_BLINK_MS = 8000 / 70;
-  // A text-mode cell on a 4:3 screen is 5 wide to 12 high; the page grows in
-  // whole multiples of that, so every cell edge falls on a device pixel.
+  // A text-mode cell on a 4:3 screen is 5 wide to 12 high.
   const CELL_WIDTH_UNIT = 5;
   const CELL_HEIGHT_UNIT = 12;
   const FONT = '"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Courier New", monospace';
@@ -30,23 +29,34 @@
     return boxArms[code];
   }
 
+  // The screen as large as its frame holds it, in cells of whole device
+  // pixels, as near the text mode's 5 to 12 as whole pixels come, and placed
+  // on whole device pixels: every pixel of the canvas is one of the device's,
+  // so the cell edges stay sharp at any size and any pixel ratio.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const frame = document.getElementById('screen-frame');
-    const width = frame.clientWidth * ratio;
-    const height = frame.clientHeight * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(width / (COLUMNS * CELL_WIDTH_UNIT),
-                                                  height / (ROWS * CELL_HEIGHT_UNIT))));
+    const box = frame.getBoundingClientRect();
+    const roomWidth = Math.floor(box.width * ratio + 0.01);
+    const roomHeight = Math.floor(box.height * ratio + 0.01);
+    const shape = CELL_HEIGHT_UNIT / CELL_WIDTH_UNIT;
+    const cellWidth = Math.max(1, Math.min(Math.floor(roomWidth / COLUMNS), Math.floor(roomHeight / ROWS / shape)));
+    const cellHeight = Math.max(1, Math.min(Math.floor(roomHeight / ROWS), Math.round(cellWidth * shape)));
     const canvas = page.canvas;
-    if (scale !== page.scale || canvas.width !== COLUMNS * CELL_WIDTH_UNIT * scale) {
-      page.scale = scale;
-      page.cellWidth = CELL_WIDTH_UNIT * scale;
-      page.cellHeight = CELL_HEIGHT_UNIT * scale;
-      canvas.width = COLUMNS * page.cellWidth;
-      canvas.height = ROWS * page.cellHeight;
+    if (cellWidth !== page.cellWidth || cellHeight !== page.cellHeight || canvas.width !== COLUMNS * cellWidth ||
+        canvas.height !== ROWS * cellHeight) {
+      page.scale = cellWidth / CELL_WIDTH_UNIT;
+      page.cellWidth = cellWidth;
+      page.cellHeight = cellHeight;
+      canvas.width = COLUMNS * cellWidth;
+      canvas.height = ROWS * cellHeight;
       page.atlases = [];
       page.shadePatterns = {};
     }
+    const left = Math.round(box.left * ratio + (roomWidth - canvas.width) / 2) / ratio - box.left;
+    const top = Math.round(box.top * ratio + (roomHeight - canvas.height) / 2) / ratio - box.top;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
     canvas.style.width = (canvas.width / ratio) + 'px';
     canvas.style.height = (canvas.height / ratio) + 'px';
     repaintAll();
@@ -102,13 +112,16 @@
       drawBoxGlyph(context, x, y, w, h, arms);
       return true;
     }
+    // Halves of whole pixels: the upper and lower half blocks of an odd
+    // cell height still meet without a blended row between them.
     const half = Math.floor(w / 2);
+    const upper = Math.floor(h / 2);
     switch (code) {
       case 219: context.fillRect(x, y, w, h); return true;
-      case 220: context.fillRect(x, y + h / 2, w, h / 2); return true;
+      case 220: context.fillRect(x, y + upper, w, h - upper); return true;
       case 221: context.fillRect(x, y, half, h); return true;
       case 222: context.fillRect(x + half, y, w - half, h); return true;
-      case 223: context.fillRect(x, y, w, h / 2); return true;
+      case 223: context.fillRect(x, y, w, upper); return true;
       case 254: {
         const side = Math.round(w * 0.6);
         const top = Math.round(h * 0.3);
@@ -237,6 +250,7 @@
     }
     rememberCursor();
     updateTimers();
+    if (page.screenChanged) page.screenChanged();
   }
 
   // The timers run only while something on the page blinks.

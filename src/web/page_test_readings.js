@@ -45,10 +45,10 @@
                         keysQueued: page.keys.length, blinkOn: page.blinkOn, scale: page.scale });
 
   const play = page.play;
-  page.play = async () => {
+  page.play = async (options) => {
     test.takenKeys = [];
     try {
-      await play();
+      await play(options);
     } finally {
       test.waiting = false;
     }

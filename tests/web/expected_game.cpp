@@ -85,15 +85,41 @@ std::vector<int> typed(const std::string& text) {
     return keys;
 }
 
+struct Script {
+    std::string puzzles;
+    std::vector<int> keys;
+    std::vector<double> randoms;
+};
+
+// One round with sound: C, A and T found on three rolls, the reveal, the
+// last score screen and the end.
+Script oneRound() {
+    return {"Animals,Pet that purrs,CAT\r\n", typed("n1\ryAnn\rBob\r RcRARt "),
+            {pickValue(1, 1), pickValue(3, 6), pickValue(4, 6), pickValue(5, 6), pickValue(6, 6), pickValue(1, 6),
+             pickValue(3, 6)}};
+}
+
+// Two rounds without sound, as the key pad and a phone's keyboard play them:
+// a name corrected with Backspace, a letter found, doubles, a missed letter,
+// a right guess of the answer; then a wrong guess, two letters found on two
+// rolls and the right guess that ends the game.
+Script twoRounds() {
+    const std::string keys = "n2\rnAnx\bn\rBob\r\r"
+                             "rTr rZ gCAT\r "
+                             "gBLUE SEA\r rSrKgBLUE SKY\r ";
+    return {"Animals,Pet that purrs,CAT\r\nWeather,Seen on a clear day,BLUE SKY\r\n", typed(keys),
+            {pickValue(1, 2), pickValue(3, 6), pickValue(4, 6), pickValue(2, 6), pickValue(2, 6), pickValue(1, 6),
+             pickValue(6, 6), pickValue(2, 2), pickValue(5, 6), pickValue(6, 6), pickValue(1, 6), pickValue(2, 6)}};
+}
+
 }  // namespace
 
-int main() {
-    // One round with sound: C, A and T found on three rolls, the reveal, the
-    // last score screen and the end.
-    const std::string puzzles = "Animals,Pet that purrs,CAT\r\n";
-    const std::vector<int> keys = typed("n1\ryAnn\rBob\r RcRARt ");
-    const std::vector<double> randoms = {pickValue(1, 1), pickValue(3, 6), pickValue(4, 6), pickValue(5, 6),
-                                         pickValue(6, 6), pickValue(1, 6), pickValue(3, 6)};
+// `web_expected_game` plays the one-round game, `web_expected_game two-rounds` the other.
+int main(int argc, char** argv) {
+    const Script script = argc > 1 && std::string(argv[1]) == "two-rounds" ? twoRounds() : oneRound();
+    const std::string& puzzles = script.puzzles;
+    const std::vector<int>& keys = script.keys;
+    const std::vector<double>& randoms = script.randoms;
 
     std::filesystem::path folder = makeTemporaryFolder();
     {

@@ -1,6 +1,8 @@
 // The LEXIBOX page under test, on top of the DevTools client (browser.js):
 // opening it, reading its screen back as text, waiting for what the game
 // does, typing at it, and looking at the pixels of the screen.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { decodePNG, fileURL } from './browser.js';
 
@@ -76,9 +78,25 @@ export async function typeKeys(page, keys) {
 }
 
 // A real screenshot of the canvas, in device pixels: { width, height,
-// pixel(x, y) as '#rrggbb' }.
+// pixel(x, y) as '#rrggbb' }. The whole view is taken and the canvas cut
+// out where it lies on the device's pixels, so nothing is resampled.
 export async function takeScreenshot(page) {
-  return decodePNG(await page.screenshot({ selector: '#screen' }));
+  const place = await page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { x: box.x, y: box.y, ratio: devicePixelRatio, width: lexiboxPage.canvas.width, height: lexiboxPage.canvas.height };
+  });
+  const shot = decodePNG(await page.screenshot());
+  const left = Math.round(place.x * place.ratio), top = Math.round(place.y * place.ratio);
+  return { width: Math.min(place.width, shot.width - left), height: Math.min(place.height, shot.height - top),
+           left, top, pixel: (x, y) => shot.pixel(left + x, top + y) };
+}
+
+// A browser whose pixels are `ratio` device pixels to the CSS pixel, as a
+// phone's or a high-density screen's are (Chromium's emulated ratio scales
+// the picture after laying it out in CSS pixels, which no device does).
+export function launchAtRatio(launch, ratio, options = {}) {
+  return launch({ ...options, deviceScaleFactor: 0,
+                  args: [...(options.args || []), `--force-device-scale-factor=${ratio}`] });
 }
 
 // The pixels of a rectangle of a screenshot, row by row.
@@ -100,4 +118,49 @@ export function releasePagePath() {
   const page = process.env.LEXIBOX_RELEASE_PAGE;
   if (!page) throw new Error('LEXIBOX_RELEASE_PAGE must name the lexibox.html built without test readings');
   return path.resolve(page);
+}
+
+// A scripted game as the terminal build plays it on the fakes
+// (web_expected_game): its puzzles, keys, random numbers and, at each wait
+// for a key, the cells and the cursor.
+export function expectedGame(name = null) {
+  return JSON.parse(execFileSync(process.env.LEXIBOX_EXPECTED_GAME, name ? [name] : [],
+                                 { encoding: 'utf8', maxBuffer: 1 << 26 }));
+}
+
+// The first cells where the page differs from the terminal build, as text.
+export function cellDifferences(actual, wanted) {
+  const rows = [];
+  for (let i = 0; i < wanted.length; ++i) {
+    if (actual[i] !== wanted[i]) rows.push(`row ${Math.floor(i / 80) + 1} column ${(i % 80) + 1}: ` +
+      `page ${actual[i].toString(16)}, terminal build ${wanted[i].toString(16)}`);
+  }
+  return rows.slice(0, 10).join('\n');
+}
+
+// Sets a page held before its first game up for a scripted game: lockstep,
+// the script's random numbers and its puzzle file, through the file control.
+export async function prepareScripted(page, script) {
+  await page.evaluate((randoms) => {
+    lexiboxPage.test.lockstep = true;
+    lexiboxPage.test.setRandom(randoms);
+  }, script.randoms);
+  await page.setInputFiles('#puzzle-file', { name: 'kestro.one', buffer: Buffer.from(script.puzzles, 'latin1') });
+  await page.waitFor(() => lexiboxPage.puzzleBytes !== null);
+}
+
+// Plays a prepared script in lockstep: at each wait the page must show what
+// the terminal build showed at the same wait; then `deliver(page, key,
+// index)` sends the key by whatever way the test plays.
+export async function playLockstep(page, script, deliver) {
+  for (let i = 0; i < script.checkpoints.length; ++i) {
+    await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 60000 });
+    const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor() }));
+    const wanted = script.checkpoints[i];
+    assert.equal(cellDifferences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
+    assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape, shown.cursor.colour], wanted.cursor,
+                     `cursor at wait ${i + 1}`);
+    await deliver(page, script.keys[i], i);
+  }
+  await waitForEnd(page);
 }

@@ -1,5 +1,5 @@
 // The puzzle file in the page: a player's own file read by the game's reader,
-// the missing, empty and too-large screens, and files that are no puzzle
+// an empty one refused, the missing and too-large screens, and files that are no puzzle
 // file at all (binary bytes, 50 MB), with the tab answering throughout.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -25,7 +25,9 @@ function binaryBytes(length) {
 
 const cases = [
   { name: 'a file of its own puzzles plays', file: Buffer.from('Tools,Drives in nails,HAMMER\r\n'), shows: 'Tools' },
-  { name: 'an empty file gives the missing-file screen', file: Buffer.alloc(0), shows: MISSING },
+  // The page says so, and the puzzles in use (here the bundled ones) stay.
+  { name: 'an empty file is refused with a word, and the bundled puzzles play', file: Buffer.alloc(0), shows: 'Category:',
+    refused: /kestro\.one is empty: still playing with the bundled puzzles/ },
   { name: 'no file at all gives the missing-file screen', file: null, shows: MISSING },
   { name: '1001 puzzles give the too-large screen', file: Buffer.from('A,b,C\r\n'.repeat(1001)), shows: TOO_LARGE },
   { name: 'a 50 MB file gives the too-large screen', file: Buffer.alloc(50 * 1024 * 1024, 'Big,file,LINE\r\n'), shows: TOO_LARGE },
@@ -45,7 +47,13 @@ for (const c of cases) {
         writeFileSync(file, c.file);
         try {
           await page.setInputFiles('#puzzle-file', file);
-          await page.waitFor(() => lexiboxPage.puzzleBytes !== null, undefined, { timeout: 60000 });
+          if (c.refused) {
+            await page.waitFor(() => /empty/.test(document.getElementById('status').textContent));
+            assert.match(await page.evaluate(() => document.getElementById('status').textContent), c.refused);
+            assert.equal(await page.evaluate(() => lexiboxPage.puzzleBytes), null);
+          } else {
+            await page.waitFor(() => lexiboxPage.puzzleBytes !== null, undefined, { timeout: 60000 });
+          }
         } finally {
           rmSync(folder, { recursive: true, force: true });
         }
