@@ -20,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using support::CapturedRun;
 using support::EmulatedTerminal;
+using support::pcColourOfIndex;
 using support::runWithoutTerminal;
 using support::ScreenCell;
 
@@ -93,12 +94,12 @@ Screen parseCapture(const std::string& text) {
                     if (value == 25) pen.blink = false;
                     if (value == 39) pen.foreground = -1;
                     if (value == 49) pen.background = -1;
-                    if (value >= 30 && value <= 37) pen.foreground = EmulatedTerminal::pcColourOfIndex(value - 30);
-                    if (value >= 40 && value <= 47) pen.background = EmulatedTerminal::pcColourOfIndex(value - 40);
-                    if (value >= 90 && value <= 97) pen.foreground = EmulatedTerminal::pcColourOfIndex(value - 90 + 8);
-                    if (value >= 100 && value <= 107) pen.background = EmulatedTerminal::pcColourOfIndex(value - 100 + 8);
+                    if (value >= 30 && value <= 37) pen.foreground = pcColourOfIndex(value - 30);
+                    if (value >= 40 && value <= 47) pen.background = pcColourOfIndex(value - 40);
+                    if (value >= 90 && value <= 97) pen.foreground = pcColourOfIndex(value - 90 + 8);
+                    if (value >= 100 && value <= 107) pen.background = pcColourOfIndex(value - 100 + 8);
                     if ((value == 38 || value == 48) && k + 2 < parameters.size() && parameters[k + 1] == 5) {
-                        int colour = EmulatedTerminal::pcColourOfIndex(parameters[k + 2]);
+                        int colour = pcColourOfIndex(parameters[k + 2]);
                         (value == 38 ? pen.foreground : pen.background) = colour;
                         k += 2;
                     }
