@@ -110,6 +110,10 @@ public:
     RunningGame(std::optional<std::string> puzzles, int rows, int columns,
                 const std::vector<std::pair<std::string, std::string>>& environment)
         : RunningGame(std::move(puzzles), rows, columns, "xterm-256color", environment) {}
+    // Starts the game with `arguments` after the program's name, in a 25 by 80 xterm.
+    RunningGame(std::optional<std::string> puzzles, std::vector<std::string> arguments)
+        : folder_(prepareFolder(puzzles)),
+          terminal(optionsFor(folder_, 25, 80, "xterm-256color", {}, false, std::move(arguments))) {}
     ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -284,11 +288,12 @@ private:
     static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns,
                                       std::string terminalType,
                                       const std::vector<std::pair<std::string, std::string>>& environment,
-                                      bool belowShell) {
+                                      bool belowShell, std::vector<std::string> arguments = {}) {
         TerminalOptions options;
         options.terminalType = std::move(terminalType);
         options.belowShell = belowShell;
         options.arguments = {LEXIBOX_BINARY};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.rows = rows;
         options.columns = columns;
         options.workingDirectory = folder;
