@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program/running_game.h"
+#include "support/case_names.h"
 
 namespace lexibox {
 namespace {
@@ -249,13 +250,7 @@ TEST_P(BoardInTmux, EveryScreenIsTheOneTheGameDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BoardInTmux, ::testing::Values("tmux-256color", "xterm-256color", "xterm-16color", "xterm"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& character : name) {
-                                 if (character == '-') character = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return support::terminalTypeName(info.param); });
 
 }  // namespace
 }  // namespace lexibox
