@@ -19,38 +19,19 @@ WordList wordsOf(std::initializer_list<std::string_view> words) {
     return WordList::unpack(packed, problem);
 }
 
+Person::Person(VirtualClock& clock) : clock_(clock), keys_(clock) {
+    // A game that waits a whole day of virtual time for a key waits for one
+    // the person will never press.
+    keys_.setIdleLimit(std::chrono::hours(24));
+}
+
 void Person::expect(const KeyRequest& request, std::deque<PcKey>&) {
     heard.push_back({request, clock_.now()});
     if (!rule_) return;
     std::optional<Keys> keys = rule_(request);
     if (!keys) return;
-    Nanos at = clock_.now() + keys->after;
-    for (char c : keys->text) typed_.push_back({PcKey{static_cast<unsigned char>(c), false}, at});
-    idle_ = Nanos{0};
-}
-
-void Person::collect(std::deque<PcKey>& buffer, Nanos timeout) {
-    auto takeArrived = [&] {
-        bool took = false;
-        while (!typed_.empty() && typed_.front().second <= clock_.now()) {
-            buffer.push_back(typed_.front().first);
-            typed_.pop_front();
-            took = true;
-        }
-        return took;
-    };
-    if (takeArrived() || timeout <= Nanos{0}) return;
-    Nanos until = clock_.now() + timeout;
-    if (!typed_.empty()) {
-        until = std::min(until, typed_.front().second);
-    } else {
-        // A game that waits a whole day of virtual time for a key waits for
-        // one the person will never press.
-        idle_ += timeout;
-        if (idle_ > std::chrono::hours(24)) throw KeysExhausted();
-    }
-    clock_.sleepUntil(until);
-    takeArrived();
+    const Nanos at = clock_.now() + keys->after;
+    for (char c : keys->text) keys_.key(static_cast<unsigned char>(c), at);
 }
 
 void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {

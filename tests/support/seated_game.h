@@ -29,10 +29,10 @@ public:
     };
     using Rule = std::function<std::optional<Keys>(const KeyRequest&)>;
 
-    explicit Person(VirtualClock& clock) : clock_(clock) {}
+    explicit Person(VirtualClock& clock);
     void follow(Rule rule) { rule_ = std::move(rule); }
 
-    void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+    void collect(std::deque<PcKey>& buffer, Nanos timeout) override { keys_.collect(buffer, timeout); }
     void expect(const KeyRequest& request, std::deque<PcKey>& unread) override;
 
     // Every request heard, with the virtual time it came.
@@ -45,8 +45,7 @@ public:
 private:
     VirtualClock& clock_;
     Rule rule_;
-    std::deque<std::pair<PcKey, Nanos>> typed_;
-    Nanos idle_{0};
+    ScriptedKeys keys_;  // what they have typed, each key at the time it arrives
 };
 
 // Every key the keyboard took in, in order, from the source behind it.
