@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "computer/computer_seat.h"
-#include "driver/game_driver.h"
 #include "support/game_script.h"
 #include "support/page_text.h"
 #include "support/seated_game.h"
@@ -102,14 +101,7 @@ TEST(ComputerGameTest, TheScreensAreThoseOfTwoPeopleTypingTheSameKeys) {
     people.random.setValues(kRandoms);
     // Each key at the moment it reached the keyboard in the game with the computer.
     for (const auto& [key, at] : seated.log.keys) key.extended ? people.keys.extended(key.code, at) : people.keys.key(key.code, at);
-    ASSERT_TRUE([&] {
-        try {
-            runGame(people.game);
-        } catch (const ProgramEnd&) {
-            return true;
-        }
-        return false;
-    }());
+    ASSERT_TRUE(support::runToTheEnd(people.game));
 
     EXPECT_TRUE(people.keys.empty());
     EXPECT_EQ(people.game.state.score1, seated.game.state.score1);

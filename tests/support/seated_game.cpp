@@ -4,7 +4,6 @@
 #include <sstream>
 #include <string>
 
-#include "driver/game_driver.h"
 #include "screens/seen_board.h"
 #include "support/test_game.h"
 
@@ -55,14 +54,7 @@ void SeatedGame::writePuzzleFile(std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool SeatedGame::run() {
-    try {
-        runGame(game);
-    } catch (const ProgramEnd&) {
-        return true;
-    }
-    return false;
-}
+bool SeatedGame::run() { return runToTheEnd(game); }
 
 std::vector<Page> changesOf(const std::vector<Page>& frames) {
     std::vector<Page> changes;

@@ -5,6 +5,9 @@
 #include <random>
 #include <unistd.h>
 
+#include "console/program_end.h"
+#include "driver/game_driver.h"
+
 namespace lexibox::support {
 
 std::filesystem::path makeTemporaryFolder() {
@@ -15,6 +18,15 @@ std::filesystem::path makeTemporaryFolder() {
                  std::to_string(device()));
     std::filesystem::create_directories(path);
     return path;
+}
+
+bool runToTheEnd(Game& game) {
+    try {
+        runGame(game);
+    } catch (const ProgramEnd&) {
+        return true;
+    }
+    return false;
 }
 
 TestGame::TestGame() : folder(makeTemporaryFolder()) {

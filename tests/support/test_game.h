@@ -32,6 +32,9 @@ struct TestGame : TestConsole {
     Game game{console, random, folder};
 };
 
+// Runs the game to its end; true when it ended the way the program ends.
+bool runToTheEnd(Game& game);
+
 // A fresh empty directory under the system's temporary folder.
 std::filesystem::path makeTemporaryFolder();
 
