@@ -29,6 +29,14 @@ const WordList& animalWords() {
     return words;
 }
 
+// One short round: CAT, and words of its length that the computer weighs
+// against it. Its best letter for "___" is O, which CAT lacks.
+constexpr std::string_view kCatPuzzle = "Animals,Chases mice,CAT\r\n";
+const WordList& threeLetterWords() {
+    static const WordList words = support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
+    return words;
+}
+
 // Dice that seldom come up doubles; the first value picks the puzzle.
 const std::vector<double> kRandoms = {0.5, 0.1, 0.4, 0.7, 0.3, 0.9, 0.2, 0.6, 0.05, 0.8, 0.35, 0.15, 0.95, 0.45};
 
@@ -149,10 +157,8 @@ TEST(ComputerGameTest, APersonsKeyCutsShortTheComputersPause) {
     };
     const Case cases[] = {{std::nullopt, Pace{}.message}, {300ms, 300ms}, {1ms, 1ms}};
     for (const Case& c : cases) {
-        // The computer's best letter for "___" is O, which CAT lacks.
-        const WordList words = support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
-        SeatedGame test(Seating::against(strength::kHard), words);
-        test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+        SeatedGame test(Seating::against(strength::kHard), threeLetterWords());
+        test.writePuzzleFile(kCatPuzzle);
         test.random.setValues(kRandoms);
         Person::Rule person = missingPerson("1");
         bool popupSeen = false;
@@ -200,9 +206,9 @@ TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
         // A level that guesses a known answer at once, and knows only CAT.
         Strength quick{"quick", true, 0, 1, 0};
         bool guesses = c.during == Asks::Answer;
-        const WordList words = guesses ? support::wordsOf({"CAT"}) : support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
+        const WordList words = guesses ? support::wordsOf({"CAT"}) : threeLetterWords();
         SeatedGame test(Seating::against(quick), words);
-        test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+        test.writePuzzleFile(kCatPuzzle);
         test.random.setValues(kRandoms);
         Person::Rule person = missingPerson("1");
         bool sent = false;
@@ -230,9 +236,8 @@ TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
 
 // Keys the person typed ahead on their own turn do not play the computer's.
 TEST(ComputerGameTest, KeysTypedAheadAreNotTheComputersMoves) {
-    const WordList words = support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
-    SeatedGame test(Seating::against(strength::kHard), words);
-    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    SeatedGame test(Seating::against(strength::kHard), threeLetterWords());
+    test.writePuzzleFile(kCatPuzzle);
     test.random.setValues(kRandoms);
     Person::Rule person = missingPerson("1");
     bool first = true;
@@ -257,7 +262,7 @@ TEST(ComputerGameTest, WithoutAWordListTheComputerNamesLettersByFrequency) {
     const WordList none;
     SeatedGame test(Seating::both(strength::kHard), none);
     test.display.keepFrames(true);
-    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    test.writePuzzleFile(kCatPuzzle);
     test.random.setValues(kRandoms);
 
     ASSERT_TRUE(test.run());
