@@ -160,7 +160,6 @@ TerminalLook lookFor(const TerminalDescription& terminal, bool unicode) {
     TerminalCapabilities capabilities;
     capabilities.colours = terminal.colours;
     capabilities.colourPairs = terminal.colourPairs;
-    capabilities.unicode = unicode;
     capabilities.printable = printableGlyphs(unicode);
     return TerminalLook(capabilities);
 }

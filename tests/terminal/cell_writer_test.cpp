@@ -217,7 +217,7 @@ private:
 };
 
 TerminalLook lookOf(const TerminalDescription& terminal, bool unicode) {
-    TerminalCapabilities capabilities{terminal.colours, terminal.colourPairs, unicode, printableGlyphs(unicode)};
+    TerminalCapabilities capabilities{terminal.colours, terminal.colourPairs, printableGlyphs(unicode)};
     return TerminalLook(capabilities);
 }
 
