@@ -50,18 +50,6 @@ struct ShownCursor {
     bool operator==(const ShownCursor&) const = default;
 };
 
-// What the signal handler writes to give the terminal back, whatever the
-// writer last sent.
-std::string giveBackBytes(const TerminalDescription& terminal) {
-    std::string bytes = terminal.reset;
-    if (!terminal.lineDrawingOff.empty() && terminal.reset.find(terminal.lineDrawingOff) == std::string::npos) {
-        bytes += terminal.lineDrawingOff;
-    }
-    bytes += terminal.normalColours + terminal.cursorNormal;
-    if (terminal.autoMargins && !terminal.wrapGlitch) bytes += terminal.marginsOn;
-    return bytes + TerminalModes::giveBytes(terminal);
-}
-
 // The one session that may have the terminal: a second one while it is open
 // would load another description over its own and take its handlers.
 class SessionClaim {
@@ -189,7 +177,10 @@ Terminal::Impl::Impl()
         signals_.bringBackStandardError(true);
         refuse(failed);
     }
-    signals_.prepareGiveBack(giveBackBytes(terminal_), writer_.cursorShapeReset(), &modes_.kept());
+    // What the signal handler writes to give the terminal back, whatever the
+    // writer last sent.
+    signals_.prepareGiveBack(CellWriter::giveBackBytes(terminal_) + TerminalModes::giveBytes(terminal_),
+                             writer_.cursorShapeReset(), &modes_.kept());
     takeTerminal();
     active_ = true;
 }
