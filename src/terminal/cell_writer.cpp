@@ -396,32 +396,36 @@ std::string CellWriter::spanBytes(State& state, int windowRow, int left, const F
     return out;
 }
 
+std::optional<std::string> CellWriter::erasedRowBytes(State& state, int windowRow, int left, const Face* target,
+                                                      const Face* shown, int count, bool reachesRightEdge) const {
+    if (terminal_.eraseLine.empty()) return std::nullopt;
+    int first = 0;
+    while (first < count && target[first] == shown[first]) ++first;
+    // The commonest blank from there on, if the erase can make it.
+    const std::optional<Face> common = commonestBlank(target + first, target + count);
+    // The erase runs to the window's edge, over the margin if there is one.
+    if (!common || !(reachesRightEdge || *common == shown_.margin)) return std::nullopt;
+    std::string bytes = moveTo(state.at, windowRow, left + first);
+    state.at = Place{windowRow, left + first};
+    penFor(state, *common, bytes);
+    bytes += terminal_.eraseLine;
+    std::vector<Face> after(shown, shown + count);
+    std::fill(after.begin() + first, after.end(), *common);
+    bytes += spanBytes(state, windowRow, left, target, after.data(), count);
+    return bytes;
+}
+
 std::string CellWriter::rowBytes(State& state, int windowRow, int left, const Face* target, const Face* shown,
                                  int count, bool reachesRightEdge) const {
     State plain = state;
     std::string best = spanBytes(plain, windowRow, left, target, shown, count);
     State chosen = plain;
-    if (!terminal_.eraseLine.empty() && !best.empty()) {
-        int first = 0;
-        while (first < count && target[first] == shown[first]) ++first;
-        // The commonest blank from there on, if the erase can make it.
-        if (const std::optional<Face> common = commonestBlank(target + first, target + count)) {
-            const Face& face = *common;
-            // The erase runs to the window's edge, over the margin if there is one.
-            if (reachesRightEdge || face == shown_.margin) {
-                State erased = state;
-                std::string bytes = moveTo(erased.at, windowRow, left + first);
-                erased.at = Place{windowRow, left + first};
-                penFor(erased, face, bytes);
-                bytes += terminal_.eraseLine;
-                std::vector<Face> after(shown, shown + count);
-                std::fill(after.begin() + first, after.end(), face);
-                bytes += spanBytes(erased, windowRow, left, target, after.data(), count);
-                if (bytes.size() < best.size()) {
-                    best = std::move(bytes);
-                    chosen = erased;
-                }
-            }
+    if (!best.empty()) {
+        State erased = state;
+        std::optional<std::string> bytes = erasedRowBytes(erased, windowRow, left, target, shown, count, reachesRightEdge);
+        if (bytes && bytes->size() < best.size()) {
+            best = std::move(*bytes);
+            chosen = erased;
         }
     }
     state = chosen;
@@ -535,11 +539,13 @@ std::string CellWriter::cellsBytes(State& state, const Frame& frame, const std::
         if (!terminal_.eraseLine.empty()) {
             // Whether an erase of the row's rest pays, from the state now.
             State plain = state;
-            std::string alone = spanBytes(plain, frame.top + row, frame.left, target, was, frame.columns);
+            const std::string alone = spanBytes(plain, frame.top + row, frame.left, target, was, frame.columns);
             State erased = state;
-            std::string withErase = rowBytes(erased, frame.top + row, frame.left, target, was, frame.columns,
-                                             reachesRightEdge);
-            if (withErase.size() < alone.size()) {
+            const std::optional<std::string> withErase =
+                alone.empty() ? std::nullopt
+                              : erasedRowBytes(erased, frame.top + row, frame.left, target, was, frame.columns,
+                                               reachesRightEdge);
+            if (withErase && withErase->size() < alone.size()) {
                 ofRow.assign(1, Piece{row, ofRow.front().first, frame.columns - ofRow.front().first, true});
             }
         }

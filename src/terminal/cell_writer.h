@@ -112,6 +112,10 @@ private:
     void put(State& state, const Face& face, std::string& out) const;
     void glyphBytes(const Face& face, std::string& out) const;
     bool erasable(const Face& face) const;
+    // The row's rest from its first changed cell erased, then its cells
+    // written; nothing when the erase cannot make the row's commonest blank.
+    std::optional<std::string> erasedRowBytes(State& state, int windowRow, int left, const Face* target,
+                                              const Face* shown, int count, bool reachesRightEdge) const;
     std::string rowBytes(State& state, int windowRow, int left, const Face* target, const Face* shown, int count,
                          bool reachesRightEdge) const;
     std::string spanBytes(State& state, int windowRow, int left, const Face* target, const Face* shown,
