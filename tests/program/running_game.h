@@ -83,6 +83,19 @@ inline std::vector<ShownCell> pageAt(const EmulatedTerminal& terminal, int top, 
     return cells;
 }
 
+// The text of `length` cells from `column` of `row`, '?' for a cell beyond ASCII.
+inline std::string textAt(const EmulatedTerminal& terminal, int row, int column, int length) {
+    std::string text;
+    for (int at = column; at < column + length; ++at) {
+        char32_t character = terminal.cell(row, at).character;
+        text += character < 0x80 ? static_cast<char>(character) : '?';
+    }
+    return text;
+}
+inline bool showsAt(const EmulatedTerminal& terminal, int row, int column, std::string_view text) {
+    return textAt(terminal, row, column, static_cast<int>(text.size())) == text;
+}
+
 struct Roll {
     int die[2] = {0, 0};  // the faces read from their pips; 0 when the pips form no face
     int shownSum = -1;    // the sum on the roll line
@@ -143,17 +156,8 @@ public:
         return waitFor([&](const EmulatedTerminal& screen) { return screen.contains(wanted); }, timeout);
     }
     // The text of `length` cells from `column` of `row`.
-    std::string textAt(int row, int column, int length) const {
-        std::string text;
-        for (int at = column; at < column + length; ++at) {
-            char32_t character = terminal.cell(row, at).character;
-            text += character < 0x80 ? static_cast<char>(character) : '?';
-        }
-        return text;
-    }
-    bool shows(int row, int column, std::string_view text) const {
-        return textAt(row, column, static_cast<int>(text.size())) == text;
-    }
+    std::string textAt(int row, int column, int length) const { return support::textAt(terminal, row, column, length); }
+    bool shows(int row, int column, std::string_view text) const { return showsAt(terminal, row, column, text); }
     bool waitForTextAt(int row, int column, std::string_view text, std::chrono::milliseconds timeout = kScreenWait) {
         return waitFor([&](const EmulatedTerminal&) { return shows(row, column, text); }, timeout);
     }
