@@ -1,6 +1,5 @@
 #include "support/seated_game.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -40,18 +39,8 @@ void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {
 }
 
 SeatedGame::SeatedGame(Seating seating, const WordList& words, std::uint64_t seed)
-    : seat(person, clock, seating, words, seed), folder(makeTemporaryFolder()) {
+    : seat(person, clock, seating, words, seed) {
     seat.watch([this] { return lookAtBoard(game.state); });
-}
-
-SeatedGame::~SeatedGame() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
-void SeatedGame::writePuzzleFile(std::string_view bytes) {
-    std::ofstream out(folder / "kestro.one", std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool SeatedGame::run() { return runToTheEnd(game); }

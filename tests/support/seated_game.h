@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "support/fake_devices.h"
+#include "support/test_game.h"
 
 namespace lexibox::support {
 
@@ -63,11 +64,9 @@ private:
 
 // A whole game on the fakes with the computer in the seats given: the
 // person's keys go through the computer's seat, as in the program.
-struct SeatedGame {
+struct SeatedGame : PuzzleFolder {
     SeatedGame(Seating seating, const WordList& words, std::uint64_t seed = 1);
     SeatedGame(Seating, const WordList&&, std::uint64_t = 1) = delete;
-    ~SeatedGame();
-    void writePuzzleFile(std::string_view bytes);
     // Runs the game to its end; true when it ended the way the program ends.
     bool run();
     const TextScreen& screen() const { return console.screen; }
@@ -79,7 +78,6 @@ struct SeatedGame {
     ComputerSeat seat;
     KeyLog log{seat, clock};
     Console console{display, log, audio, clock};
-    std::filesystem::path folder;
     ScriptedRandom random;
     Game game{console, random, folder};
 };

@@ -29,19 +29,21 @@ bool runToTheEnd(Game& game) {
     return false;
 }
 
-TestGame::TestGame() : folder(makeTemporaryFolder()) {
-    game.puzzleFolder = folder;
-    game.state.puzzleFileName = "kestro.one";
-}
+PuzzleFolder::PuzzleFolder() : folder(makeTemporaryFolder()) {}
 
-TestGame::~TestGame() {
+PuzzleFolder::~PuzzleFolder() {
     std::error_code ignored;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(folder, ignored);
 }
 
-void TestGame::writePuzzleFile(std::string_view bytes) {
+TestGame::TestGame() {
+    game.puzzleFolder = folder;
+    game.state.puzzleFileName = "kestro.one";
+}
+
+void PuzzleFolder::writePuzzleFile(std::string_view bytes) {
     std::ofstream out(folder / "kestro.one", std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
