@@ -133,9 +133,7 @@ int main(int argc, char** argv) {
         std::string_view level = against ? *against : *demo;
         std::optional<lexibox::Strength> strength = lexibox::strengthNamed(level);
         if (!strength) {
-            std::string shown(level);
-            for (char& c : shown)
-                if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+            std::string shown = lexibox::terminalSafe(level);
             std::fprintf(stderr, "lexibox: unknown level \"%s\" (the levels are %s)\n", shown.c_str(),
                          std::string(lexibox::kLevelNames).c_str());
             return 2;

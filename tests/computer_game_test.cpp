@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "computer/computer_seat.h"
-#include "driver/game_driver.h"
 #include "support/game_script.h"
 #include "support/page_text.h"
 #include "support/seated_game.h"
@@ -27,6 +26,14 @@ const WordList& animalWords() {
     static const WordList words =
         support::wordsOf({"BARN", "BORN", "BURN", "YARN", "OWL", "OWN", "AWL", "CAT", "DOG", "LOG", "FOG", "BOG",
                           "HOG", "TOWER", "POWER", "OF", "LONDON"});
+    return words;
+}
+
+// One short round: CAT, and words of its length that the computer weighs
+// against it. Its best letter for "___" is O, which CAT lacks.
+constexpr std::string_view kCatPuzzle = "Animals,Chases mice,CAT\r\n";
+const WordList& threeLetterWords() {
+    static const WordList words = support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
     return words;
 }
 
@@ -102,14 +109,7 @@ TEST(ComputerGameTest, TheScreensAreThoseOfTwoPeopleTypingTheSameKeys) {
     people.random.setValues(kRandoms);
     // Each key at the moment it reached the keyboard in the game with the computer.
     for (const auto& [key, at] : seated.log.keys) key.extended ? people.keys.extended(key.code, at) : people.keys.key(key.code, at);
-    ASSERT_TRUE([&] {
-        try {
-            runGame(people.game);
-        } catch (const ProgramEnd&) {
-            return true;
-        }
-        return false;
-    }());
+    ASSERT_TRUE(support::runToTheEnd(people.game));
 
     EXPECT_TRUE(people.keys.empty());
     EXPECT_EQ(people.game.state.score1, seated.game.state.score1);
@@ -157,10 +157,8 @@ TEST(ComputerGameTest, APersonsKeyCutsShortTheComputersPause) {
     };
     const Case cases[] = {{std::nullopt, Pace{}.message}, {300ms, 300ms}, {1ms, 1ms}};
     for (const Case& c : cases) {
-        // The computer's best letter for "___" is O, which CAT lacks.
-        const WordList words = support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
-        SeatedGame test(Seating::against(strength::kHard), words);
-        test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+        SeatedGame test(Seating::against(strength::kHard), threeLetterWords());
+        test.writePuzzleFile(kCatPuzzle);
         test.random.setValues(kRandoms);
         Person::Rule person = missingPerson("1");
         bool popupSeen = false;
@@ -208,9 +206,9 @@ TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
         // A level that guesses a known answer at once, and knows only CAT.
         Strength quick{"quick", true, 0, 1, 0};
         bool guesses = c.during == Asks::Answer;
-        const WordList words = guesses ? support::wordsOf({"CAT"}) : support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
+        const WordList words = guesses ? support::wordsOf({"CAT"}) : threeLetterWords();
         SeatedGame test(Seating::against(quick), words);
-        test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+        test.writePuzzleFile(kCatPuzzle);
         test.random.setValues(kRandoms);
         Person::Rule person = missingPerson("1");
         bool sent = false;
@@ -238,9 +236,8 @@ TEST(ComputerGameTest, EscapeAndCtrlCEndTheGameOnTheComputersTurn) {
 
 // Keys the person typed ahead on their own turn do not play the computer's.
 TEST(ComputerGameTest, KeysTypedAheadAreNotTheComputersMoves) {
-    const WordList words = support::wordsOf({"DOG", "LOG", "FOG", "CAT"});
-    SeatedGame test(Seating::against(strength::kHard), words);
-    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    SeatedGame test(Seating::against(strength::kHard), threeLetterWords());
+    test.writePuzzleFile(kCatPuzzle);
     test.random.setValues(kRandoms);
     Person::Rule person = missingPerson("1");
     bool first = true;
@@ -265,7 +262,7 @@ TEST(ComputerGameTest, WithoutAWordListTheComputerNamesLettersByFrequency) {
     const WordList none;
     SeatedGame test(Seating::both(strength::kHard), none);
     test.display.keepFrames(true);
-    test.writePuzzleFile("Animals,Chases mice,CAT\r\n");
+    test.writePuzzleFile(kCatPuzzle);
     test.random.setValues(kRandoms);
 
     ASSERT_TRUE(test.run());

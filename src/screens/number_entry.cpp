@@ -10,11 +10,9 @@ namespace lexibox {
 
 namespace {
 
-bool isDigit(char c) { return isAsciiDigit(c); }
-
 int digitValue(char c) {
     c = asciiUpper(c);
-    if (isDigit(c)) return c - '0';
+    if (isAsciiDigit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
 }
@@ -54,10 +52,10 @@ double leadingNumber(std::string_view text) {
     // conversion below never meets anything but a plain decimal number.
     std::string digits;
     long pointShift = 0;
-    while (position < text.size() && isDigit(text[position])) digits += text[position++];
+    while (position < text.size() && isAsciiDigit(text[position])) digits += text[position++];
     if (position < text.size() && text[position] == '.') {
         ++position;
-        while (position < text.size() && isDigit(text[position])) {
+        while (position < text.size() && isAsciiDigit(text[position])) {
             digits += text[position++];
             ++pointShift;
         }
@@ -72,7 +70,7 @@ double leadingNumber(std::string_view text) {
             exponentNegative = text[exponentStart] == '-';
             ++exponentStart;
         }
-        while (exponentStart < text.size() && isDigit(text[exponentStart])) {
+        while (exponentStart < text.size() && isAsciiDigit(text[exponentStart])) {
             if (exponent < kExponentCap) exponent = exponent * 10 + (text[exponentStart] - '0');
             ++exponentStart;
         }

@@ -235,15 +235,19 @@ void PulseAudio::onStreamState(pa_stream* stream, void* user) {
 // The server has played everything it was given. When that is the end of a
 // run the stream is paused until the next one; a report that comes after the
 // game has already handed in more is left alone.
-void PulseAudio::onUnderflow(pa_stream* stream, void* user) {
+void PulseAudio::onUnderflow(pa_stream*, void* user) {
     auto* self = static_cast<PulseAudio*>(user);
     if (self->clock_.now() < self->timeline_.timeAt(self->written_)) return;
     self->drained_ = true;
-    if (!self->corked_) {
-        if (pa_operation* operation = pulse()->streamCork(stream, 1, nullptr, nullptr))
-            pulse()->operationUnref(operation);
-        self->corked_ = true;
-    }
+    self->setCorked(true);
+}
+
+// Called with the loop locked.
+void PulseAudio::setCorked(bool corked) {
+    if (corked == corked_) return;
+    if (pa_operation* operation = pulse()->streamCork(stream_, corked ? 1 : 0, nullptr, nullptr))
+        pulse()->operationUnref(operation);
+    corked_ = corked;
 }
 
 bool PulseAudio::streaming() { return status() == Status::Ready; }
@@ -278,11 +282,7 @@ void PulseAudio::write(const ToneSegment& segment) {
     }
     written_ = tone->end;
     drained_ = false;
-    if (corked_) {
-        if (pa_operation* operation = library->streamCork(stream_, 0, nullptr, nullptr))
-            library->operationUnref(operation);
-        corked_ = false;
-    }
+    setCorked(false);
 }
 
 }  // namespace lexibox

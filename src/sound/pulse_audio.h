@@ -52,6 +52,7 @@ private:
     Status status();
     void setStatus(Status status);
     void write(const ToneSegment& segment);
+    void setCorked(bool corked);
 
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);

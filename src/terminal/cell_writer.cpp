@@ -66,6 +66,15 @@ char lineLetterOf(char32_t glyph) {
     }
 }
 
+// The reset of the pen, which leaves the line-drawing set too: with its end
+// after it where the reset does not hold one.
+std::string penReset(const TerminalDescription& terminal) {
+    if (terminal.lineDrawingOff.empty() || terminal.reset.find(terminal.lineDrawingOff) != std::string::npos) {
+        return terminal.reset;
+    }
+    return terminal.reset + terminal.lineDrawingOff;
+}
+
 std::string shortest(std::initializer_list<std::optional<std::string>> candidates) {
     std::optional<std::string> best;
     for (const auto& candidate : candidates) {
@@ -118,6 +127,12 @@ void CellWriter::forget() {
     state_ = State{};
     visibility_ = -1;
     shape_ = -1;
+}
+
+std::string CellWriter::giveBackBytes(const TerminalDescription& terminal) {
+    std::string bytes = penReset(terminal) + terminal.normalColours + terminal.cursorNormal;
+    if (terminal.autoMargins && !terminal.wrapGlitch) bytes += terminal.marginsOn;
+    return bytes;
 }
 
 std::string CellWriter::cursorShapeReset() const {
@@ -207,12 +222,7 @@ void CellWriter::penFor(State& state, const Face& face, std::string& out) const 
             if (pen.known && mergeable_) {
                 parameters = "0";
             } else {
-                bytes += terminal_.reset;
-                // The reset leaves the line-drawing set where it holds its end.
-                if (!terminal_.lineDrawingOff.empty() &&
-                    terminal_.reset.find(terminal_.lineDrawingOff) == std::string::npos) {
-                    bytes += terminal_.lineDrawingOff;
-                }
+                bytes += penReset(terminal_);
                 pen.lineDrawing = false;
             }
             const bool lineDrawing = pen.lineDrawing;
@@ -386,40 +396,36 @@ std::string CellWriter::spanBytes(State& state, int windowRow, int left, const F
     return out;
 }
 
+std::optional<std::string> CellWriter::erasedRowBytes(State& state, int windowRow, int left, const Face* target,
+                                                      const Face* shown, int count, bool reachesRightEdge) const {
+    if (terminal_.eraseLine.empty()) return std::nullopt;
+    int first = 0;
+    while (first < count && target[first] == shown[first]) ++first;
+    // The commonest blank from there on, if the erase can make it.
+    const std::optional<Face> common = commonestBlank(target + first, target + count);
+    // The erase runs to the window's edge, over the margin if there is one.
+    if (!common || !(reachesRightEdge || *common == shown_.margin)) return std::nullopt;
+    std::string bytes = moveTo(state.at, windowRow, left + first);
+    state.at = Place{windowRow, left + first};
+    penFor(state, *common, bytes);
+    bytes += terminal_.eraseLine;
+    std::vector<Face> after(shown, shown + count);
+    std::fill(after.begin() + first, after.end(), *common);
+    bytes += spanBytes(state, windowRow, left, target, after.data(), count);
+    return bytes;
+}
+
 std::string CellWriter::rowBytes(State& state, int windowRow, int left, const Face* target, const Face* shown,
                                  int count, bool reachesRightEdge) const {
     State plain = state;
     std::string best = spanBytes(plain, windowRow, left, target, shown, count);
     State chosen = plain;
-    if (!terminal_.eraseLine.empty() && !best.empty()) {
-        int first = 0;
-        while (first < count && target[first] == shown[first]) ++first;
-        // The commonest blank from there on, if the erase can make it.
-        std::map<std::pair<short, short>, int> blanks;
-        for (int k = first; k < count; ++k) {
-            if (erasable(target[k])) ++blanks[{target[k].background, target[k].foreground}];
-        }
-        auto most = std::max_element(blanks.begin(), blanks.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (most != blanks.end()) {
-            Face face;
-            face.background = most->first.first;
-            face.foreground = most->first.second;
-            // The erase runs to the window's edge, over the margin if there is one.
-            if (reachesRightEdge || face == shown_.margin) {
-                State erased = state;
-                std::string bytes = moveTo(erased.at, windowRow, left + first);
-                erased.at = Place{windowRow, left + first};
-                penFor(erased, face, bytes);
-                bytes += terminal_.eraseLine;
-                std::vector<Face> after(shown, shown + count);
-                std::fill(after.begin() + first, after.end(), face);
-                bytes += spanBytes(erased, windowRow, left, target, after.data(), count);
-                if (bytes.size() < best.size()) {
-                    best = std::move(bytes);
-                    chosen = erased;
-                }
-            }
+    if (!best.empty()) {
+        State erased = state;
+        std::optional<std::string> bytes = erasedRowBytes(erased, windowRow, left, target, shown, count, reachesRightEdge);
+        if (bytes && bytes->size() < best.size()) {
+            best = std::move(*bytes);
+            chosen = erased;
         }
     }
     state = chosen;
@@ -450,19 +456,23 @@ void CellWriter::paintMargins(State& state, const Frame& frame, std::string& out
     }
 }
 
-Face CellWriter::commonBlank(const Frame& frame) const {
+std::optional<Face> CellWriter::commonestBlank(const Face* first, const Face* last) const {
     std::map<std::pair<short, short>, int> blanks;
-    for (const Face& face : frame.cells) {
-        if (erasable(face)) ++blanks[{face.background, face.foreground}];
+    for (const Face* face = first; face != last; ++face) {
+        if (erasable(*face)) ++blanks[{face->background, face->foreground}];
     }
-    Face face;
     auto most = std::max_element(blanks.begin(), blanks.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (most != blanks.end()) {
-        face.background = most->first.first;
-        face.foreground = most->first.second;
-    }
+    if (most == blanks.end()) return std::nullopt;
+    Face face;
+    face.background = most->first.first;
+    face.foreground = most->first.second;
     return face;
+}
+
+Face CellWriter::commonBlank(const Frame& frame) const {
+    const Face* cells = frame.cells.data();
+    return commonestBlank(cells, cells + frame.cells.size()).value_or(Face{});
 }
 
 std::string CellWriter::cursorBytes(State& state, const CursorLook& cursor) {
@@ -529,11 +539,13 @@ std::string CellWriter::cellsBytes(State& state, const Frame& frame, const std::
         if (!terminal_.eraseLine.empty()) {
             // Whether an erase of the row's rest pays, from the state now.
             State plain = state;
-            std::string alone = spanBytes(plain, frame.top + row, frame.left, target, was, frame.columns);
+            const std::string alone = spanBytes(plain, frame.top + row, frame.left, target, was, frame.columns);
             State erased = state;
-            std::string withErase = rowBytes(erased, frame.top + row, frame.left, target, was, frame.columns,
-                                             reachesRightEdge);
-            if (withErase.size() < alone.size()) {
+            const std::optional<std::string> withErase =
+                alone.empty() ? std::nullopt
+                              : erasedRowBytes(erased, frame.top + row, frame.left, target, was, frame.columns,
+                                               reachesRightEdge);
+            if (withErase && withErase->size() < alone.size()) {
                 ofRow.assign(1, Piece{row, ofRow.front().first, frame.columns - ofRow.front().first, true});
             }
         }
@@ -583,6 +595,7 @@ std::string CellWriter::frame(const Frame& frame) {
                               shown_.left == frame.left && shown_.rows == frame.rows &&
                               shown_.columns == frame.columns && shown_.margin == frame.margin;
     const std::size_t cellCount = static_cast<std::size_t>(frame.rows) * static_cast<std::size_t>(frame.columns);
+    bool drawn = false;
     if (!sameGeometry) {
         shown_.windowRows = frame.windowRows;
         shown_.windowColumns = frame.windowColumns;
@@ -621,15 +634,13 @@ std::string CellWriter::frame(const Frame& frame) {
             redrawn += cellsBytes(fresh, frame, blankCells);
             State kept = state;
             std::string difference = cellsBytes(kept, frame, shown_.cells);
-            out += redrawn.size() < difference.size() ? redrawn : difference;
-            state = redrawn.size() < difference.size() ? fresh : kept;
-            shown_.cells = frame.cells;
-            out += cursorBytes(state, frame.cursor);
-            state_ = state;
-            return out;
+            const bool redraw = redrawn.size() < difference.size();
+            out += redraw ? redrawn : difference;
+            state = redraw ? fresh : kept;
+            drawn = true;
         }
     }
-    out += cellsBytes(state, frame, shown_.cells);
+    if (!drawn) out += cellsBytes(state, frame, shown_.cells);
     shown_.cells = frame.cells;
     out += cursorBytes(state, frame.cursor);
     state_ = state;
@@ -644,13 +655,7 @@ std::string CellWriter::leave() {
         // shell goes on below it.
         out += moveTo(state_.at, shown_.windowRows - 1, 0);
     }
-    out += terminal_.reset;
-    if (!terminal_.lineDrawingOff.empty() && terminal_.reset.find(terminal_.lineDrawingOff) == std::string::npos) {
-        out += terminal_.lineDrawingOff;
-    }
-    out += terminal_.normalColours;
-    out += terminal_.cursorNormal;
-    if (terminal_.autoMargins && !terminal_.wrapGlitch) out += terminal_.marginsOn;
+    out += giveBackBytes(terminal_);
     forget();
     shaped_ = false;
     return out;

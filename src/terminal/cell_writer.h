@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     // own, for handing the terminal back; the cursor's shape only when it was
     // changed. The writer forgets the screen then.
     std::string leave();
+    // What gives the terminal's pen, line-drawing set, colours, cursor and
+    // margins back as its own, whatever was sent before: the end of leave(),
+    // and, written by a signal handler, of a give-back at any moment.
+    static std::string giveBackBytes(const TerminalDescription& terminal);
     // The reset of the cursor's shape, for handing back from a signal handler.
     std::string cursorShapeReset() const;
     bool cursorShaped() const { return shaped_; }
@@ -107,6 +112,10 @@ private:
     void put(State& state, const Face& face, std::string& out) const;
     void glyphBytes(const Face& face, std::string& out) const;
     bool erasable(const Face& face) const;
+    // The row's rest from its first changed cell erased, then its cells
+    // written; nothing when the erase cannot make the row's commonest blank.
+    std::optional<std::string> erasedRowBytes(State& state, int windowRow, int left, const Face* target,
+                                              const Face* shown, int count, bool reachesRightEdge) const;
     std::string rowBytes(State& state, int windowRow, int left, const Face* target, const Face* shown, int count,
                          bool reachesRightEdge) const;
     std::string spanBytes(State& state, int windowRow, int left, const Face* target, const Face* shown,
@@ -115,6 +124,8 @@ private:
     void clearTo(State& state, const Face& face, std::string& out) const;
     void paintMargins(State& state, const Frame& frame, std::string& out) const;
     std::string cursorBytes(State& state, const CursorLook& cursor);
+    // The commonest blank the erases can make among the faces, if any is one.
+    std::optional<Face> commonestBlank(const Face* first, const Face* last) const;
     Face commonBlank(const Frame& frame) const;
     Face asSent(const Face& face, bool lineSetOn, int run) const;
 

@@ -24,7 +24,6 @@ public:
     void take(Nanos now, std::vector<DecodedInput>& out) { decoder_.take(now, out); }
     // When bytes held for a sequence or a chord will settle, if any are held.
     std::optional<Nanos> settlesAt() const { return decoder_.settlesAt(); }
-    int descriptor() const { return descriptor_; }
 
 private:
     int descriptor_;

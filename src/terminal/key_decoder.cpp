@@ -7,10 +7,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
-
-// term.h names every capability as a macro (lines, columns, tab, bell...), so
-// it comes after every other header.
-#include <term.h>
+#include "terminal/terminfo.h"
 
 namespace lexibox {
 
@@ -457,10 +454,8 @@ std::vector<KeySequence> terminfoKeySequences() {
     };
     std::vector<KeySequence> sequences;
     auto add = [&](const std::string& name, PcKey key) {
-        const char* bytes = tigetstr(name.c_str());
-        // Absent is a null pointer, or -1 for a name the description does not know at all.
-        if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1) || *bytes == '\0') return;
-        sequences.push_back(KeySequence{bytes, key});
+        std::string bytes = terminfoString(name.c_str());
+        if (!bytes.empty()) sequences.push_back(KeySequence{std::move(bytes), key});
     };
     for (const Named& named : kKeys) add(named.name, named.key);
     for (const Named& named : kModified) {

@@ -30,7 +30,8 @@ struct KeySequence {
 // kbs, kent, ka1, ka3, kb2, kc1, kc3, kfnd and kslt, and the modified cursor
 // and editing keys' names such as kLFT and the extended kLFT5, which ncurses
 // reads unless use_extended_names(FALSE) came before setupterm): call only
-// after setupterm. A key under Shift, Ctrl or Alt is the key itself.
+// while a description is loaded (loadTerminfo). A key under Shift, Ctrl or
+// Alt is the key itself.
 std::vector<KeySequence> terminfoKeySequences();
 
 // Turns the bytes a terminal sends into PC keys: UTF-8 characters through the

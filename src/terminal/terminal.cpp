@@ -50,18 +50,6 @@ struct ShownCursor {
     bool operator==(const ShownCursor&) const = default;
 };
 
-// What the signal handler writes to give the terminal back, whatever the
-// writer last sent.
-std::string giveBackBytes(const TerminalDescription& terminal) {
-    std::string bytes = terminal.reset;
-    if (!terminal.lineDrawingOff.empty() && terminal.reset.find(terminal.lineDrawingOff) == std::string::npos) {
-        bytes += terminal.lineDrawingOff;
-    }
-    bytes += terminal.normalColours + terminal.cursorNormal;
-    if (terminal.autoMargins && !terminal.wrapGlitch) bytes += terminal.marginsOn;
-    return bytes + TerminalModes::giveBytes(terminal);
-}
-
 // The one session that may have the terminal: a second one while it is open
 // would load another description over its own and take its handlers.
 class SessionClaim {
@@ -160,7 +148,6 @@ TerminalLook lookFor(const TerminalDescription& terminal, bool unicode) {
     TerminalCapabilities capabilities;
     capabilities.colours = terminal.colours;
     capabilities.colourPairs = terminal.colourPairs;
-    capabilities.unicode = unicode;
     capabilities.printable = printableGlyphs(unicode);
     return TerminalLook(capabilities);
 }
@@ -190,7 +177,10 @@ Terminal::Impl::Impl()
         signals_.bringBackStandardError(true);
         refuse(failed);
     }
-    signals_.prepareGiveBack(giveBackBytes(terminal_), writer_.cursorShapeReset(), &modes_.kept());
+    // What the signal handler writes to give the terminal back, whatever the
+    // writer last sent.
+    signals_.prepareGiveBack(CellWriter::giveBackBytes(terminal_) + TerminalModes::giveBytes(terminal_),
+                             writer_.cursorShapeReset(), &modes_.kept());
     takeTerminal();
     active_ = true;
 }

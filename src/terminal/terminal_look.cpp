@@ -92,7 +92,7 @@ std::array<bool, 256> printableGlyphs(bool unicode) {
 }
 
 TerminalLook::TerminalLook(const TerminalCapabilities& capabilities)
-    : mode_(modeFor(capabilities)), unicode_(capabilities.unicode), printable_(capabilities.printable) {
+    : mode_(modeFor(capabilities)), printable_(capabilities.printable) {
     auto addPair = [this](int number, short foreground, short background) {
         pairColours_[static_cast<std::size_t>(number)] = {foreground, background};
         if (number != 0) pairs_.push_back(ColourPair{static_cast<short>(number), foreground, background});

@@ -19,7 +19,6 @@ namespace lexibox {
 struct TerminalCapabilities {
     int colours = 0;       // the colours the terminal has; 0 when it has none the game can use
     int colourPairs = 0;   // the colour pairs it can hold
-    bool unicode = false;  // the locale is UTF-8
     // The codes whose glyph the terminal can print as a character of its own.
     std::array<bool, 256> printable{};
 };
@@ -92,7 +91,6 @@ public:
 
 private:
     ColourMode mode_ = ColourMode::Mono;
-    bool unicode_ = false;
     std::array<bool, 256> printable_{};
     // Which PC colours the terminal can show as a background, so that a full
     // block in that colour can go out as a blank on it.

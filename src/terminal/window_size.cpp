@@ -71,21 +71,14 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 std::vector<std::string> noticeFor(WindowSize size, Layout::Fit fit) {
     const int width = std::max(size.columns - 1, 1);
-    const std::string shown = std::to_string(size.columns) + " by " + std::to_string(size.rows);
-    std::vector<std::string> notice;
-    if (fit == Layout::Fit::TooLarge) {
-        notice = wrapWords("LEXIBOX fills a window of at most " + std::to_string(kLargestColumns) + " columns by " +
-                               std::to_string(kLargestRows) + " rows.",
-                           width);
-        for (std::string& line : wrapWords("This one is " + shown + ": please make it smaller.", width)) {
-            notice.push_back(std::move(line));
-        }
-        return notice;
-    }
-    notice = wrapWords("LEXIBOX needs a window of 80 columns by 24 rows.", width);
-    for (std::string& line : wrapWords("This one is " + shown + ": please enlarge it.", width)) {
-        notice.push_back(std::move(line));
-    }
+    const bool tooLarge = fit == Layout::Fit::TooLarge;
+    const std::string need = tooLarge ? "LEXIBOX fills a window of at most " + std::to_string(kLargestColumns) +
+                                            " columns by " + std::to_string(kLargestRows) + " rows."
+                                      : "LEXIBOX needs a window of 80 columns by 24 rows.";
+    const std::string shown = "This one is " + std::to_string(size.columns) + " by " + std::to_string(size.rows) +
+                              (tooLarge ? ": please make it smaller." : ": please enlarge it.");
+    std::vector<std::string> notice = wrapWords(need, width);
+    for (std::string& line : wrapWords(shown, width)) notice.push_back(std::move(line));
     return notice;
 }
 

@@ -18,11 +18,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <vterm.h>
-
-#include "console/cp437.h"
-#include "console/utf8.h"
-
 extern char** environ;
 
 namespace lexibox::support {
@@ -30,25 +25,6 @@ namespace lexibox::support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int colourOf(const VTermColor& colour, bool isForeground) {
-    if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-    return EmulatedTerminal::pcColourOfIndex(colour.indexed.idx);
-}
-
-int onBell(void* user) {
-    ++static_cast<TerminalEvents*>(user)->bells;
-    return 1;
-}
-
-int onProperty(VTermProp property, VTermValue* value, void* user) {
-    auto* events = static_cast<TerminalEvents*>(user);
-    if (property == VTERM_PROP_CURSORVISIBLE) events->cursorVisible = value->boolean != 0;
-    if (property == VTERM_PROP_CURSORSHAPE) events->cursorShape = value->number;
-    if (property == VTERM_PROP_CURSORBLINK) events->cursorBlink = value->boolean != 0;
-    return 1;
-}
 
 void writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -89,36 +65,11 @@ std::vector<std::string> environmentFor(const TerminalOptions& options) {
 
 }  // namespace
 
-int ScreenCell::solidColour() const {
-    if (character == U' ') return background;
-    if (character == U'\u2588' && !blink && !bold) return foreground;
-    return -1;
-}
-
-ScreenCell ScreenCell::look() const {
-    int solid = solidColour();
-    if (solid == -1) return *this;
-    ScreenCell blank;
-    blank.background = solid;
-    return blank;
-}
-
-int EmulatedTerminal::pcColourOfIndex(int paletteIndex) {
-    static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
-                                                        240, 63, 83, 87, 203, 207, 227, 231};
-    static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
-    if (paletteIndex < 16) return kAnsi[paletteIndex & 7] + (paletteIndex & 8);
-    for (int pc = 0; pc < 16; ++pc) {
-        if (kPalette256[pc] == paletteIndex) return pc;
-    }
-    return -2;
-}
-
-EmulatedTerminal::EmulatedTerminal(TerminalOptions options) : rows_(options.rows), columns_(options.columns) {
+EmulatedTerminal::EmulatedTerminal(TerminalOptions options) : screen_(options.rows, options.columns) {
     if (options.arguments.empty()) throw std::invalid_argument("no program to run");
     winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows_);
-    size.ws_col = static_cast<unsigned short>(columns_);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -170,20 +121,7 @@ EmulatedTerminal::EmulatedTerminal(TerminalOptions options) : rows_(options.rows
     // still be there to read after the program has ended.
     int flags = fcntl(master_, F_GETFL);
     fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-
-    vterm_ = vterm_new(rows_, columns_);
-    vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, outputToProgram, &master_);
-    screen_ = vterm_obtain_screen(vterm_);
-    static const VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks value{};
-        value.bell = onBell;
-        value.settermprop = onProperty;
-        return value;
-    }();
-    vterm_screen_set_callbacks(screen_, &callbacks, &events_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
+    screen_.answerWith(outputToProgram, &master_);
 }
 
 EmulatedTerminal::~EmulatedTerminal() {
@@ -191,14 +129,13 @@ EmulatedTerminal::~EmulatedTerminal() {
         kill(pid_, SIGKILL);
         reap(true);
     }
-    if (vterm_ != nullptr) vterm_free(vterm_);
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
 }
 
 void EmulatedTerminal::feed(const char* bytes, std::size_t length) {
     bytesReceived_ += length;
-    vterm_input_write(vterm_, bytes, length);
+    screen_.feed(std::string_view(bytes, length));
 }
 
 void EmulatedTerminal::send(std::string_view bytes) {
@@ -227,7 +164,6 @@ void EmulatedTerminal::pump(std::chrono::milliseconds wait) {
         feed(buffer, static_cast<std::size_t>(got));
         timeout = 0;
     }
-    vterm_screen_flush_damage(screen_);
     reap(false);
 }
 
@@ -256,60 +192,24 @@ void EmulatedTerminal::settle(std::chrono::milliseconds quiet, std::chrono::mill
     }
 }
 
-ScreenCell EmulatedTerminal::cell(int row, int column) const {
-    VTermScreenCell raw{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
-    ScreenCell result;
-    result.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-    auto code = unicodeToCp437(result.character);
-    result.code = code ? *code : -1;
-    result.foreground = colourOf(raw.fg, true);
-    result.background = colourOf(raw.bg, false);
-    result.bold = raw.attrs.bold != 0;
-    result.blink = raw.attrs.blink != 0;
-    result.reverse = raw.attrs.reverse != 0;
-    return result;
-}
-
-std::string EmulatedTerminal::rowText(int row) const {
-    std::string text;
-    for (int column = 1; column <= columns_; ++column) appendUtf8(text, cell(row, column).character);
-    return text;
-}
-
 std::string EmulatedTerminal::screenText() const {
     std::string text;
-    for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
+    for (int row = 1; row <= rows(); ++row) text += rowText(row) + "\n";
     return text;
 }
 
 bool EmulatedTerminal::contains(std::string_view utf8) const {
-    for (int row = 1; row <= rows_; ++row) {
+    for (int row = 1; row <= rows(); ++row) {
         if (rowText(row).find(utf8) != std::string::npos) return true;
     }
     return false;
 }
 
-CursorView EmulatedTerminal::cursor() const {
-    VTermState* state = vterm_obtain_state(vterm_);
-    VTermPos position{};
-    vterm_state_get_cursorpos(state, &position);
-    CursorView view;
-    view.row = position.row + 1;
-    view.column = position.col + 1;
-    view.visible = events_.cursorVisible;
-    view.shape = events_.cursorShape;
-    view.blink = events_.cursorBlink;
-    return view;
-}
-
 void EmulatedTerminal::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    vterm_set_size(vterm_, rows, columns);
+    screen_.resize(rows, columns);
     ioctl(master_, TIOCSWINSZ, &size);
 }
 

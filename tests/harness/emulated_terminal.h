@@ -14,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
+#include "harness/vterm_screen.h"
 
 namespace lexibox::support {
 
@@ -32,42 +31,6 @@ inline constexpr std::string_view Enter = "\r", Escape = "\x1b", Tab = "\t";
 inline constexpr std::string_view Backspace = "\x7f", ControlH = "\x08", ControlC = "\x03", ControlZ = "\x1a";
 }  // namespace keys
 
-// One cell of the emulated terminal, read back in the game's own terms.
-struct ScreenCell {
-    char32_t character = U' ';
-    int code = 32;        // its code page 437 code, or -1 when the page has none
-    int foreground = -1;  // PC colour number 0-15, or -1 for the terminal's default
-    int background = -1;  // PC colour number, or -1 for the terminal's default
-    bool bold = false;
-    bool blink = false;
-    bool reverse = false;
-
-    // The colour that fills the whole cell, or -1 when the cell shows a glyph.
-    // A full block that does not blink and a blank on the block's colour look
-    // the same, and the terminal may be sent either for the other.
-    int solidColour() const;
-    // The cell reduced to what shows of it: a cell all in one colour becomes a
-    // blank on that colour with no foreground, so two cells that look alike
-    // compare equal however the terminal was told to draw them.
-    ScreenCell look() const;
-};
-
-struct CursorView {
-    int row = 1;     // counted from 1, as the game counts
-    int column = 1;
-    bool visible = true;
-    int shape = 0;   // 1 block, 2 underline, 3 bar (libvterm's numbering)
-    bool blink = true;
-};
-
-// What the terminal reports only as it happens: bells and cursor properties.
-struct TerminalEvents {
-    int bells = 0;
-    bool cursorVisible = true;
-    int cursorShape = 1;
-    bool cursorBlink = true;
-};
-
 struct TerminalOptions {
     std::vector<std::string> arguments;  // the program first
     std::string terminalType = "xterm-256color";
@@ -83,7 +46,7 @@ struct TerminalOptions {
     bool belowShell = false;
 };
 
-// A program running in a pseudo-terminal whose output drives a libvterm screen,
+// A program running in a pseudo-terminal whose output drives a VtermScreen,
 // so a test can type at it as a terminal would and read the screen back cell
 // by cell with colours.
 class EmulatedTerminal {
@@ -105,14 +68,14 @@ public:
     void settle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds timeout = 5s);
 
     // Rows and columns counted from 1.
-    ScreenCell cell(int row, int column) const;
-    std::string rowText(int row) const;  // UTF-8, trailing blanks kept
+    ScreenCell cell(int row, int column) const { return screen_.cell(row, column); }
+    std::string rowText(int row) const { return screen_.rowText(row); }  // UTF-8, trailing blanks kept
     std::string screenText() const;      // all rows, one line each
     bool contains(std::string_view utf8) const;
-    CursorView cursor() const;
-    int rows() const { return rows_; }
-    int columns() const { return columns_; }
-    int bells() const { return events_.bells; }
+    CursorView cursor() const { return screen_.cursor(); }
+    int rows() const { return screen_.rows(); }
+    int columns() const { return screen_.columns(); }
+    int bells() const { return screen_.bells(); }
 
     void resize(int rows, int columns);
     std::size_t bytesReceived() const { return bytesReceived_; }
@@ -134,8 +97,6 @@ public:
     const termios& initialModes() const { return initialModes_; }
     termios currentModes() const;
 
-    static int pcColourOfIndex(int paletteIndex);
-
 private:
     void feed(const char* bytes, std::size_t length);
     void reap(bool block);
@@ -146,11 +107,7 @@ private:
     std::optional<int> status_;
     rusage usage_{};
     termios initialModes_{};
-    VTerm* vterm_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    int rows_;
-    int columns_;
-    TerminalEvents events_;
+    VtermScreen screen_;
     std::size_t bytesReceived_ = 0;
 };
 

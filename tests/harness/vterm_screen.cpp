@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <array>
+
 #include "console/cp437.h"
 #include "console/utf8.h"
 
@@ -12,7 +14,12 @@ namespace {
 int colourOf(const VTermColor& colour, bool isForeground) {
     if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     if (!VTERM_COLOR_IS_INDEXED(&colour)) return -2;
-    return EmulatedTerminal::pcColourOfIndex(colour.indexed.idx);
+    return pcColourOfIndex(colour.indexed.idx);
+}
+
+int onBell(void* user) {
+    ++static_cast<TerminalEvents*>(user)->bells;
+    return 1;
 }
 
 int onProperty(VTermProp property, VTermValue* value, void* user) {
@@ -25,12 +32,38 @@ int onProperty(VTermProp property, VTermValue* value, void* user) {
 
 }  // namespace
 
+int pcColourOfIndex(int paletteIndex) {
+    static constexpr std::array<int, 16> kPalette256 = {16, 19, 34, 37, 124, 127, 130, 248,
+                                                        240, 63, 83, 87, 203, 207, 227, 231};
+    static constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (paletteIndex < 16) return kAnsi[paletteIndex & 7] + (paletteIndex & 8);
+    for (int pc = 0; pc < 16; ++pc) {
+        if (kPalette256[pc] == paletteIndex) return pc;
+    }
+    return -2;
+}
+
+int ScreenCell::solidColour() const {
+    if (character == U' ') return background;
+    if (character == U'\u2588' && !blink && !bold) return foreground;
+    return -1;
+}
+
+ScreenCell ScreenCell::look() const {
+    int solid = solidColour();
+    if (solid == -1) return *this;
+    ScreenCell blank;
+    blank.background = solid;
+    return blank;
+}
+
 VtermScreen::VtermScreen(int rows, int columns)
     : vterm_(vterm_new(rows, columns)), screen_(nullptr), rows_(rows), columns_(columns) {
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
     static const VTermScreenCallbacks callbacks = [] {
         VTermScreenCallbacks value{};
+        value.bell = onBell;
         value.settermprop = onProperty;
         return value;
     }();
@@ -59,6 +92,16 @@ ScreenCell VtermScreen::cell(int row, int column) const {
     result.blink = raw.attrs.blink != 0;
     result.reverse = raw.attrs.reverse != 0;
     return result;
+}
+
+void VtermScreen::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vterm_, rows, columns);
+}
+
+void VtermScreen::answerWith(void (*reply)(const char*, std::size_t, void*), void* user) {
+    vterm_output_set_callback(vterm_, reply, user);
 }
 
 std::string VtermScreen::rowText(int row) const {

@@ -6,14 +6,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "harness/emulated_terminal.h"
-#include "support/test_game.h"
+#include "program/running_game.h"
 
 namespace lexibox {
 namespace {
@@ -23,56 +20,27 @@ using support::EmulatedTerminal;
 
 // Generous: the computer takes its time, and a loaded machine running a
 // sanitizer build far longer.
-constexpr auto kScreenWait = 20s;
+constexpr auto kComputerWait = 20s;
 constexpr auto kWholeGame = 180s;
 
-class ComputerInTerminal {
+// The game against the computer, started with the option that seats it.
+class ComputerInTerminal : public support::RunningGame {
 public:
-    ComputerInTerminal(const std::string& puzzles, const std::string& option)
-        : folder_(support::makeTemporaryFolder()), terminal(options(folder_, puzzles, option)) {}
-    ~ComputerInTerminal() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ComputerInTerminal(const std::string& puzzles, const std::string& option) : RunningGame(puzzles, {option}) {}
 
-    std::string textAt(int row, int column, int length) const {
-        std::string text;
-        for (int at = column; at < column + length; ++at) {
-            char32_t character = terminal.cell(row, at).character;
-            text += character < 0x80 ? static_cast<char>(character) : '?';
-        }
-        return text;
-    }
-    bool shows(int row, int column, std::string_view text) const {
-        return textAt(row, column, static_cast<int>(text.size())) == text;
-    }
+    using RunningGame::waitFor;
     // The condition, on a screen the game has stopped writing to.
-    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kScreenWait) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left <= 0ms || !terminal.waitFor([&](const EmulatedTerminal&) { return condition(); }, left))
-                return false;
-            terminal.settle(60ms, left);
-            if (condition()) return true;
-        }
-    }
-    bool waitForText(std::string_view text, std::chrono::milliseconds timeout = kScreenWait) {
-        std::string wanted(text);
-        return waitFor([&] { return terminal.contains(wanted); }, timeout);
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kComputerWait) {
+        return RunningGame::waitFor([&](const EmulatedTerminal&) { return condition(); }, timeout);
     }
 
-    bool menuUp(int player) const { return shows(player == 1 ? 10 : 17, 67, "  COMMANDS:"); }
-    bool letterPromptUp() const { return shows(15, 32, "Guess a Letter:"); }
-    bool popupUp() const { return shows(15, 33, " Press A Key "); }
     // Whose turn it is: the pop-up covers player 1's frame title, never player 2's.
     int playerUp() const { return shows(17, 34, " Player Up ") ? 2 : 1; }
     bool lastScoresUp() const { return shows(6, 32, " GAME OVER ! ") && shows(23, 5, " Press Any Key... "); }
 
     // The title, the log-on as player 1; player 2's name is the computer's to type.
     bool logOnAgainstTheComputer() {
-        if (!waitForText(" Instructions (Y/n)?: ")) return false;
-        terminal.send("n");
+        if (!answerTitle("n")) return false;
         if (!waitForText("How many rounds (1-25)? : ")) return false;
         terminal.send("1\r");
         if (!waitForText("Sound Effects on (Y/n)? :")) return false;
@@ -113,28 +81,8 @@ public:
         return false;
     }
 
-    bool exitedCleanly(std::chrono::milliseconds timeout = kScreenWait) {
-        auto status = terminal.waitForExit(timeout);
-        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-    }
-
 private:
-    static support::TerminalOptions options(const std::filesystem::path& folder, const std::string& puzzles,
-                                            const std::string& option) {
-        std::ofstream(folder / "kestro.one", std::ios::binary) << puzzles;
-        support::TerminalOptions wanted;
-        wanted.arguments = {LEXIBOX_BINARY, option};
-        wanted.workingDirectory = folder;
-        // No sound device: the tones keep their time in silence.
-        wanted.environment = {{"SDL_AUDIODRIVER", "none"}};
-        return wanted;
-    }
-
-    std::filesystem::path folder_;
     std::size_t missed_ = 0;  // letters named so far, each once in a round
-
-public:
-    EmulatedTerminal terminal;
 };
 
 // Short rounds: the computer finds RAIN after a few letters.

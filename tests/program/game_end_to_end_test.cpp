@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program/running_game.h"
+#include "support/case_names.h"
 #include "support/puzzle_files.h"
 
 namespace lexibox {
@@ -344,11 +345,7 @@ TEST_P(FramesAgainstAWholeRedraw, LookTheSame) {
 INSTANTIATE_TEST_SUITE_P(Types, FramesAgainstAWholeRedraw,
                          ::testing::Values("xterm-256color", "tmux-256color", "xterm-16color", "xterm", "linux", "screen",
                                            "rxvt-unicode-256color", "vt220"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](const auto& info) { return support::terminalTypeName(info.param); });
 
 TEST(WindowSize, ResizeDuringARoundRedrawsTheBoardIntact) {
     RunningGame game;

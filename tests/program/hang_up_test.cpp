@@ -78,6 +78,16 @@ bool atTheWordGuess(RunningGame& game, const LogOn& answers = {}) {
     return game.waitFor([&](const EmulatedTerminal&) { return game.guessFieldUp(); });
 }
 
+// The right answer typed with sound on: its reveal sounds tones and a tune for seconds.
+bool duringTheRevealTones(RunningGame& game) {
+    LogOn soundOn;
+    soundOn.sound = "y";
+    if (!atTheWordGuess(game, soundOn)) return false;
+    game.terminal.send("CAT\r");
+    game.terminal.settle(100ms);
+    return game.terminal.running();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Waits, HangUp,
     ::testing::Values(
@@ -87,26 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         HangUpCase{"AtTheCommandMenu", true, [](RunningGame& game) { return game.startRound(); }},
         HangUpCase{"InTheWordGuess", true, [](RunningGame& game) { return atTheWordGuess(game); }},
-        HangUpCase{"DuringTheRevealTones", true,
-                   [](RunningGame& game) {
-                       LogOn soundOn;
-                       soundOn.sound = "y";
-                       if (!atTheWordGuess(game, soundOn)) return false;
-                       // The right answer: its reveal sounds tones and a tune for seconds.
-                       game.terminal.send("CAT\r");
-                       game.terminal.settle(100ms);
-                       return game.terminal.running();
-                   }},
+        HangUpCase{"DuringTheRevealTones", true, duringTheRevealTones},
         HangUpCase{"AtTheCommandMenuAsSessionLeader", false, [](RunningGame& game) { return game.startRound(); }},
-        HangUpCase{"DuringTheRevealTonesAsSessionLeader", false,
-                   [](RunningGame& game) {
-                       LogOn soundOn;
-                       soundOn.sound = "y";
-                       if (!atTheWordGuess(game, soundOn)) return false;
-                       game.terminal.send("CAT\r");
-                       game.terminal.settle(100ms);
-                       return game.terminal.running();
-                   }}),
+        HangUpCase{"DuringTheRevealTonesAsSessionLeader", false, duringTheRevealTones}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"InvalidUtf8", {"\xff\xfe"}, "lexibox: unknown argument \"\\xFF\\xFE\" (try --help)\n"},
         EchoCase{"Backslash", {"a\\x41"}, "lexibox: unknown argument \"a\\\\x41\" (try --help)\n"},
         EchoCase{"AfterTheCheckAndItsFile", {"--check", "kestro.one", "\x9b" "2J"},
-                 "lexibox: unexpected argument \"\\x9B2J\" (try --help)\n"}),
+                 "lexibox: unexpected argument \"\\x9B2J\" (try --help)\n"},
+        EchoCase{"UnknownLevel", {"--computer=expert"},
+                 "lexibox: unknown level \"expert\" (the levels are easy, fair, hard)\n"},
+        EchoCase{"LevelWithControls", {"--demo=\x1b[2J\x9b" "2J"},
+                 "lexibox: unknown level \"\\x1B[2J\\x9B2J\" (the levels are easy, fair, hard)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The bundled file's counts as the checker finds them.

@@ -83,6 +83,19 @@ inline std::vector<ShownCell> pageAt(const EmulatedTerminal& terminal, int top, 
     return cells;
 }
 
+// The text of `length` cells from `column` of `row`, '?' for a cell beyond ASCII.
+inline std::string textAt(const EmulatedTerminal& terminal, int row, int column, int length) {
+    std::string text;
+    for (int at = column; at < column + length; ++at) {
+        char32_t character = terminal.cell(row, at).character;
+        text += character < 0x80 ? static_cast<char>(character) : '?';
+    }
+    return text;
+}
+inline bool showsAt(const EmulatedTerminal& terminal, int row, int column, std::string_view text) {
+    return textAt(terminal, row, column, static_cast<int>(text.size())) == text;
+}
+
 struct Roll {
     int die[2] = {0, 0};  // the faces read from their pips; 0 when the pips form no face
     int shownSum = -1;    // the sum on the roll line
@@ -110,6 +123,10 @@ public:
     RunningGame(std::optional<std::string> puzzles, int rows, int columns,
                 const std::vector<std::pair<std::string, std::string>>& environment)
         : RunningGame(std::move(puzzles), rows, columns, "xterm-256color", environment) {}
+    // Starts the game with `arguments` after the program's name, in a 25 by 80 xterm.
+    RunningGame(std::optional<std::string> puzzles, std::vector<std::string> arguments)
+        : folder_(prepareFolder(puzzles)),
+          terminal(optionsFor(folder_, 25, 80, "xterm-256color", {}, false, std::move(arguments))) {}
     ~RunningGame() {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -139,17 +156,8 @@ public:
         return waitFor([&](const EmulatedTerminal& screen) { return screen.contains(wanted); }, timeout);
     }
     // The text of `length` cells from `column` of `row`.
-    std::string textAt(int row, int column, int length) const {
-        std::string text;
-        for (int at = column; at < column + length; ++at) {
-            char32_t character = terminal.cell(row, at).character;
-            text += character < 0x80 ? static_cast<char>(character) : '?';
-        }
-        return text;
-    }
-    bool shows(int row, int column, std::string_view text) const {
-        return textAt(row, column, static_cast<int>(text.size())) == text;
-    }
+    std::string textAt(int row, int column, int length) const { return support::textAt(terminal, row, column, length); }
+    bool shows(int row, int column, std::string_view text) const { return showsAt(terminal, row, column, text); }
     bool waitForTextAt(int row, int column, std::string_view text, std::chrono::milliseconds timeout = kScreenWait) {
         return waitFor([&](const EmulatedTerminal&) { return shows(row, column, text); }, timeout);
     }
@@ -284,11 +292,12 @@ private:
     static TerminalOptions optionsFor(const std::filesystem::path& folder, int rows, int columns,
                                       std::string terminalType,
                                       const std::vector<std::pair<std::string, std::string>>& environment,
-                                      bool belowShell) {
+                                      bool belowShell, std::vector<std::string> arguments = {}) {
         TerminalOptions options;
         options.terminalType = std::move(terminalType);
         options.belowShell = belowShell;
         options.arguments = {LEXIBOX_BINARY};
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
         options.rows = rows;
         options.columns = columns;
         options.workingDirectory = folder;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program/running_game.h"
+#include "support/case_names.h"
 
 namespace lexibox {
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using support::CapturedRun;
 using support::EmulatedTerminal;
+using support::pcColourOfIndex;
 using support::runWithoutTerminal;
 using support::ScreenCell;
 
@@ -93,12 +95,12 @@ Screen parseCapture(const std::string& text) {
                     if (value == 25) pen.blink = false;
                     if (value == 39) pen.foreground = -1;
                     if (value == 49) pen.background = -1;
-                    if (value >= 30 && value <= 37) pen.foreground = EmulatedTerminal::pcColourOfIndex(value - 30);
-                    if (value >= 40 && value <= 47) pen.background = EmulatedTerminal::pcColourOfIndex(value - 40);
-                    if (value >= 90 && value <= 97) pen.foreground = EmulatedTerminal::pcColourOfIndex(value - 90 + 8);
-                    if (value >= 100 && value <= 107) pen.background = EmulatedTerminal::pcColourOfIndex(value - 100 + 8);
+                    if (value >= 30 && value <= 37) pen.foreground = pcColourOfIndex(value - 30);
+                    if (value >= 40 && value <= 47) pen.background = pcColourOfIndex(value - 40);
+                    if (value >= 90 && value <= 97) pen.foreground = pcColourOfIndex(value - 90 + 8);
+                    if (value >= 100 && value <= 107) pen.background = pcColourOfIndex(value - 100 + 8);
                     if ((value == 38 || value == 48) && k + 2 < parameters.size() && parameters[k + 1] == 5) {
-                        int colour = EmulatedTerminal::pcColourOfIndex(parameters[k + 2]);
+                        int colour = pcColourOfIndex(parameters[k + 2]);
                         (value == 38 ? pen.foreground : pen.background) = colour;
                         k += 2;
                     }
@@ -248,13 +250,7 @@ TEST_P(BoardInTmux, EveryScreenIsTheOneTheGameDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BoardInTmux, ::testing::Values("tmux-256color", "xterm-256color", "xterm-16color", "xterm"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& character : name) {
-                                 if (character == '-') character = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return support::terminalTypeName(info.param); });
 
 }  // namespace
 }  // namespace lexibox

@@ -26,6 +26,7 @@ using support::kCatOffset;
 using support::LogOn;
 using support::pageAt;
 using support::RunningGame;
+using support::showsAt;
 using support::ShownCell;
 using support::TerminalOptions;
 namespace keys = support::keys;
@@ -41,15 +42,6 @@ struct Centred {
     int top() const { return (rows - (rows >= 25 ? 25 : 24)) / 2 + 1; }
     int left() const { return (columns - 80) / 2 + 1; }
 };
-
-bool showsAt(const EmulatedTerminal& terminal, int row, int column, std::string_view text) {
-    std::string shown;
-    for (int at = column; at < column + static_cast<int>(text.size()); ++at) {
-        char32_t character = terminal.cell(row, at).character;
-        shown += character < 0x80 ? static_cast<char>(character) : '?';
-    }
-    return shown == text;
-}
 
 TEST(ResizeWhileBusy, DuringTheTitleSlideTheTitleIsAnsweredAtOnceInTheNewSize) {
     RunningGame game;

@@ -26,4 +26,14 @@ inline std::string caseName(std::size_t index, std::string_view text) {
     return name;
 }
 
+// A parameterised test's name from the terminal type it plays on, its dashes
+// made '_' ("xterm-256color" gives "xterm_256color").
+inline std::string terminalTypeName(std::string_view type) {
+    std::string name(type);
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
 }  // namespace lexibox::support

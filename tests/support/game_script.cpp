@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/random.h"
-#include "driver/game_driver.h"
 #include "support/page_text.h"
 
 namespace lexibox::support {
@@ -43,12 +42,7 @@ GameScript& GameScript::escape() {
 
 bool GameScript::run(Game* game) {
     test_.random.setValues(randoms_);
-    try {
-        runGame(game != nullptr ? *game : test_.game);
-    } catch (const ProgramEnd&) {
-        return true;
-    }
-    return false;
+    return runToTheEnd(game != nullptr ? *game : test_.game);
 }
 
 std::vector<std::string> popupMessages(const RecordingDisplay& display) {

@@ -1,10 +1,8 @@
 #include "support/seated_game.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "driver/game_driver.h"
 #include "screens/seen_board.h"
 #include "support/test_game.h"
 
@@ -19,38 +17,19 @@ WordList wordsOf(std::initializer_list<std::string_view> words) {
     return WordList::unpack(packed, problem);
 }
 
+Person::Person(VirtualClock& clock) : clock_(clock), keys_(clock) {
+    // A game that waits a whole day of virtual time for a key waits for one
+    // the person will never press.
+    keys_.setIdleLimit(std::chrono::hours(24));
+}
+
 void Person::expect(const KeyRequest& request, std::deque<PcKey>&) {
     heard.push_back({request, clock_.now()});
     if (!rule_) return;
     std::optional<Keys> keys = rule_(request);
     if (!keys) return;
-    Nanos at = clock_.now() + keys->after;
-    for (char c : keys->text) typed_.push_back({PcKey{static_cast<unsigned char>(c), false}, at});
-    idle_ = Nanos{0};
-}
-
-void Person::collect(std::deque<PcKey>& buffer, Nanos timeout) {
-    auto takeArrived = [&] {
-        bool took = false;
-        while (!typed_.empty() && typed_.front().second <= clock_.now()) {
-            buffer.push_back(typed_.front().first);
-            typed_.pop_front();
-            took = true;
-        }
-        return took;
-    };
-    if (takeArrived() || timeout <= Nanos{0}) return;
-    Nanos until = clock_.now() + timeout;
-    if (!typed_.empty()) {
-        until = std::min(until, typed_.front().second);
-    } else {
-        // A game that waits a whole day of virtual time for a key waits for
-        // one the person will never press.
-        idle_ += timeout;
-        if (idle_ > std::chrono::hours(24)) throw KeysExhausted();
-    }
-    clock_.sleepUntil(until);
-    takeArrived();
+    const Nanos at = clock_.now() + keys->after;
+    for (char c : keys->text) keys_.key(static_cast<unsigned char>(c), at);
 }
 
 void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {
@@ -60,28 +39,11 @@ void KeyLog::collect(std::deque<PcKey>& buffer, Nanos timeout) {
 }
 
 SeatedGame::SeatedGame(Seating seating, const WordList& words, std::uint64_t seed)
-    : seat(person, clock, seating, words, seed), folder(makeTemporaryFolder()) {
+    : seat(person, clock, seating, words, seed) {
     seat.watch([this] { return lookAtBoard(game.state); });
 }
 
-SeatedGame::~SeatedGame() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
-void SeatedGame::writePuzzleFile(std::string_view bytes) {
-    std::ofstream out(folder / "kestro.one", std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool SeatedGame::run() {
-    try {
-        runGame(game);
-    } catch (const ProgramEnd&) {
-        return true;
-    }
-    return false;
-}
+bool SeatedGame::run() { return runToTheEnd(game); }
 
 std::vector<Page> changesOf(const std::vector<Page>& frames) {
     std::vector<Page> changes;

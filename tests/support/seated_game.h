@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "core/game.h"
 #include "support/fake_devices.h"
+#include "support/test_game.h"
 
 namespace lexibox::support {
 
@@ -29,10 +30,10 @@ public:
     };
     using Rule = std::function<std::optional<Keys>(const KeyRequest&)>;
 
-    explicit Person(VirtualClock& clock) : clock_(clock) {}
+    explicit Person(VirtualClock& clock);
     void follow(Rule rule) { rule_ = std::move(rule); }
 
-    void collect(std::deque<PcKey>& buffer, Nanos timeout) override;
+    void collect(std::deque<PcKey>& buffer, Nanos timeout) override { keys_.collect(buffer, timeout); }
     void expect(const KeyRequest& request, std::deque<PcKey>& unread) override;
 
     // Every request heard, with the virtual time it came.
@@ -45,8 +46,7 @@ public:
 private:
     VirtualClock& clock_;
     Rule rule_;
-    std::deque<std::pair<PcKey, Nanos>> typed_;
-    Nanos idle_{0};
+    ScriptedKeys keys_;  // what they have typed, each key at the time it arrives
 };
 
 // Every key the keyboard took in, in order, from the source behind it.
@@ -64,11 +64,9 @@ private:
 
 // A whole game on the fakes with the computer in the seats given: the
 // person's keys go through the computer's seat, as in the program.
-struct SeatedGame {
+struct SeatedGame : PuzzleFolder {
     SeatedGame(Seating seating, const WordList& words, std::uint64_t seed = 1);
     SeatedGame(Seating, const WordList&&, std::uint64_t = 1) = delete;
-    ~SeatedGame();
-    void writePuzzleFile(std::string_view bytes);
     // Runs the game to its end; true when it ended the way the program ends.
     bool run();
     const TextScreen& screen() const { return console.screen; }
@@ -80,7 +78,6 @@ struct SeatedGame {
     ComputerSeat seat;
     KeyLog log{seat, clock};
     Console console{display, log, audio, clock};
-    std::filesystem::path folder;
     ScriptedRandom random;
     Game game{console, random, folder};
 };

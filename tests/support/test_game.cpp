@@ -5,6 +5,9 @@
 #include <random>
 #include <unistd.h>
 
+#include "console/program_end.h"
+#include "driver/game_driver.h"
+
 namespace lexibox::support {
 
 std::filesystem::path makeTemporaryFolder() {
@@ -17,19 +20,30 @@ std::filesystem::path makeTemporaryFolder() {
     return path;
 }
 
-TestGame::TestGame() : folder(makeTemporaryFolder()) {
-    game.puzzleFolder = folder;
-    game.state.puzzleFileName = "kestro.one";
+bool runToTheEnd(Game& game) {
+    try {
+        runGame(game);
+    } catch (const ProgramEnd&) {
+        return true;
+    }
+    return false;
 }
 
-TestGame::~TestGame() {
+PuzzleFolder::PuzzleFolder() : folder(makeTemporaryFolder()) {}
+
+PuzzleFolder::~PuzzleFolder() {
     std::error_code ignored;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(folder, ignored);
 }
 
-void TestGame::writePuzzleFile(std::string_view bytes) {
+TestGame::TestGame() {
+    game.puzzleFolder = folder;
+    game.state.puzzleFileName = "kestro.one";
+}
+
+void PuzzleFolder::writePuzzleFile(std::string_view bytes) {
     std::ofstream out(folder / "kestro.one", std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -20,17 +20,29 @@ struct TestConsole {
     TextScreen& screen = console.screen;
 };
 
-// A whole game on fakes, with its puzzle folder in a fresh temporary directory.
-struct TestGame : TestConsole {
-    TestGame();
-    ~TestGame();
-    // Writes the puzzle file (bytes exactly as given) into the game's folder.
+// A game's puzzle folder: a fresh temporary directory, removed with all it
+// holds (whatever a test made of its permissions) at the end.
+struct PuzzleFolder {
+    PuzzleFolder();
+    ~PuzzleFolder();
+    PuzzleFolder(const PuzzleFolder&) = delete;
+    PuzzleFolder& operator=(const PuzzleFolder&) = delete;
+    // Writes the puzzle file (bytes exactly as given) into the folder.
     void writePuzzleFile(std::string_view bytes);
 
     std::filesystem::path folder;
+};
+
+// A whole game on fakes, with its puzzle folder in a fresh temporary directory.
+struct TestGame : TestConsole, PuzzleFolder {
+    TestGame();
+
     ScriptedRandom random;
     Game game{console, random, folder};
 };
+
+// Runs the game to its end; true when it ended the way the program ends.
+bool runToTheEnd(Game& game);
 
 // A fresh empty directory under the system's temporary folder.
 std::filesystem::path makeTemporaryFolder();

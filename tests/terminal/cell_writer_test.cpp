@@ -16,6 +16,7 @@
 #include "console/pc_colours.h"
 #include "console/text_screen.h"
 #include "harness/vterm_screen.h"
+#include "support/case_names.h"
 #include "support/game_script.h"
 #include "support/test_game.h"
 #include "terminal/terminal_look.h"
@@ -216,7 +217,7 @@ private:
 };
 
 TerminalLook lookOf(const TerminalDescription& terminal, bool unicode) {
-    TerminalCapabilities capabilities{terminal.colours, terminal.colourPairs, unicode, printableGlyphs(unicode)};
+    TerminalCapabilities capabilities{terminal.colours, terminal.colourPairs, printableGlyphs(unicode)};
     return TerminalLook(capabilities);
 }
 
@@ -305,13 +306,8 @@ TEST_P(WriterOnEveryType, EveryFrameOfAGameLooksAsAWholeRedraw) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, WriterOnEveryType, ::testing::ValuesIn(kTypes), [](const auto& info) {
-    std::string name = info.param;
-    for (char& character : name) {
-        if (character == '-') character = '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Types, WriterOnEveryType, ::testing::ValuesIn(kTypes),
+                         [](const auto& info) { return support::terminalTypeName(info.param); });
 
 }  // namespace
 }  // namespace lexibox

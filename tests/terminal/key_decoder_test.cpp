@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/pc_keys.h"
+#include "support/case_names.h"
 
 // term.h names every capability as a macro, so it comes last.
 #include <term.h>
@@ -483,12 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DescribedKey{"vt220", "\x1b[1~", {scan::Home, true}},
                       DescribedKey{"vt220", "\x1b[4~", {scan::End, true}},
                       DescribedKey{"vt220", "\x08", {8, false}}),
-    [](const auto& info) {
-        std::string name = info.param.type;
-        for (char& c : name)
-            if (c == '-') c = '_';
-        return name + "_" + std::to_string(info.index);
-    });
+    [](const auto& info) { return support::terminalTypeName(info.param.type) + "_" + std::to_string(info.index); });
 
 // Every key of each description decodes to the key the description names,
 // and the common sequences alone agree with all of them but the Linux

@@ -36,7 +36,7 @@ namespace {
 using namespace colour;
 
 TerminalCapabilities terminalWith(int colours, int pairs, bool unicode = true) {
-    TerminalCapabilities capabilities{colours, pairs, unicode, {}};
+    TerminalCapabilities capabilities{colours, pairs, {}};
     if (unicode) {
         capabilities.printable.fill(true);
     } else {

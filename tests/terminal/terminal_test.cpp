@@ -19,6 +19,7 @@
 
 #include "console/cp437.h"
 #include "harness/emulated_terminal.h"
+#include "support/case_names.h"
 #include "support/test_game.h"
 
 namespace lexibox {
@@ -174,11 +175,7 @@ TEST_P(TerminalColours, EveryCombinationReadsBackAsSet) {
 }
 
 std::string terminalTypeName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    for (char& character : name) {
-        if (character == '-') character = '_';
-    }
-    return name;
+    return support::terminalTypeName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalColours,
