@@ -2,7 +2,11 @@
 // one borrowed from the terminal outside (xterm-256color, as many shell set-ups
 // leave it): each screen, as tmux holds it, is the one the game draws.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,14 +128,39 @@ Screen parseCapture(const std::string& text) {
 }
 
 // A tmux server of the test's own, with no configuration, ended with the test.
+// It runs in the foreground as the test's child, killed by the system when the
+// test goes, however it goes (a crash, a timeout's kill): a daemon would
+// outlive it, and the game in it with it.
 class TmuxServer {
 public:
     TmuxServer() : folder_(support::makeTemporaryFolder()), socket_(folder_ / "socket") {
         std::filesystem::create_directory(folder_ / "game");
         std::ofstream(folder_ / "game" / "kestro.one", std::ios::binary) << support::kCatPuzzle;
+        const pid_t test = getpid();
+        server_ = fork();
+        if (server_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != test) _exit(1);
+            int nothing = open("/dev/null", O_RDWR);
+            dup2(nothing, 0);
+            dup2(nothing, 1);
+            dup2(nothing, 2);
+            setsid();
+            setenv("LC_ALL", "C.UTF-8", 1);
+            execl(kTmux, kTmux, "-D", "-S", socket_.c_str(), "-f", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        auto deadline = std::chrono::steady_clock::now() + support::kScreenWait;
+        while (!std::filesystem::exists(socket_) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
     }
     ~TmuxServer() {
         tmux({"kill-server"});
+        if (server_ > 0) {
+            kill(server_, SIGKILL);
+            waitpid(server_, nullptr, 0);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -178,6 +207,7 @@ public:
 private:
     std::filesystem::path folder_;
     std::filesystem::path socket_;
+    pid_t server_ = -1;
 };
 
 // Where the two screens differ, as a player would see it, or nothing.
