@@ -121,11 +121,18 @@ export function releasePagePath() {
 }
 
 // A scripted game as the terminal build plays it on the fakes
-// (web_expected_game): its puzzles, keys, random numbers and, at each wait
-// for a key, the cells and the cursor.
+// (web_expected_game): its puzzles, keys, random numbers, the tones it hands
+// out and, at each wait for a key, the cells and the cursor. Played once a
+// test file and name.
+const expectedGames = new Map();
 export function expectedGame(name = null) {
-  return JSON.parse(execFileSync(process.env.LEXIBOX_EXPECTED_GAME, name ? [name] : [],
-                                 { encoding: 'utf8', maxBuffer: 1 << 26 }));
+  if (!expectedGames.has(name)) {
+    const program = process.env.LEXIBOX_EXPECTED_GAME;
+    if (!program) throw new Error('LEXIBOX_EXPECTED_GAME must name web_expected_game');
+    expectedGames.set(name, JSON.parse(execFileSync(program, name ? [name] : [],
+                                                    { encoding: 'utf8', maxBuffer: 1 << 26 })));
+  }
+  return expectedGames.get(name);
 }
 
 // The first cells where the page differs from the terminal build, as text.
@@ -151,16 +158,21 @@ export async function prepareScripted(page, script) {
 
 // Plays a prepared script in lockstep: at each wait the page must show what
 // the terminal build showed at the same wait; then `deliver(page, key,
-// index)` sends the key by whatever way the test plays.
-export async function playLockstep(page, script, deliver) {
+// index)` sends the key by whatever way the test plays. Answers when each
+// wait began, on the page's clock.
+export async function playLockstep(page, script, deliver, timeout = 120000) {
+  const waitsBegan = [];
   for (let i = 0; i < script.checkpoints.length; ++i) {
-    await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 60000 });
-    const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor() }));
+    await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout });
+    const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor(),
+                                                now: performance.now() }));
+    waitsBegan.push(shown.now);
     const wanted = script.checkpoints[i];
     assert.equal(cellDifferences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
     assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape, shown.cursor.colour], wanted.cursor,
                      `cursor at wait ${i + 1}`);
     await deliver(page, script.keys[i], i);
   }
-  await waitForEnd(page);
+  await waitForEnd(page, timeout);
+  return waitsBegan;
 }

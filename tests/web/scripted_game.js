@@ -2,29 +2,9 @@
 // played again in the page's test build, wait by wait, and the comparison of
 // its tones with the fakes' ones.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { waitForEnd, keyName } from './game_page.js';
+import { expectedGame, keyName, playLockstep, prepareScripted } from './game_page.js';
 
-let played = null;
-// What the game on the fakes showed at each wait, the keys, the random
-// numbers, the puzzle file and the tones it handed out.
-export function expectedGame() {
-  if (!played) {
-    const program = process.env.LEXIBOX_EXPECTED_GAME;
-    if (!program) throw new Error('LEXIBOX_EXPECTED_GAME must name web_expected_game');
-    played = JSON.parse(execFileSync(program, { encoding: 'utf8', maxBuffer: 1 << 26 }));
-  }
-  return played;
-}
-
-function differences(actual, wanted) {
-  const rows = [];
-  for (let i = 0; i < wanted.length; ++i) {
-    if (actual[i] !== wanted[i]) rows.push(`row ${Math.floor(i / 80) + 1} column ${(i % 80) + 1}: ` +
-      `page ${actual[i].toString(16)}, terminal build ${wanted[i].toString(16)}`);
-  }
-  return rows.slice(0, 10).join('\n');
-}
+export { expectedGame };
 
 // Plays the scripted game in lockstep on a page opened held: at each wait the
 // page must show what the terminal build showed at the same wait; then the
@@ -32,28 +12,13 @@ function differences(actual, wanted) {
 // from then), `beforePlay` once the page is set up.
 export async function playScripted(page, { beforePlay = null, afterFirstKey = null } = {}) {
   const expected = expectedGame();
-  await page.evaluate((randoms) => {
-    lexiboxPage.test.lockstep = true;
-    lexiboxPage.test.setRandom(randoms);
-  }, expected.randoms);
-  // The player's own file, through the control beside the screen.
-  await page.setInputFiles('#puzzle-file', { name: 'kestro.one', buffer: Buffer.from(expected.puzzles, 'latin1') });
-  await page.waitFor(() => lexiboxPage.puzzleBytes !== null);
+  await prepareScripted(page, expected);
   if (beforePlay) await beforePlay();
   await page.evaluate(() => { lexiboxPage.test.play(); });
-  const waitsBegan = [];
-  for (let i = 0; i < expected.checkpoints.length; ++i) {
-    await page.waitFor((n) => lexiboxPage.test.waiting && lexiboxPage.keysTaken === n, i, { timeout: 120000 });
-    const shown = await page.evaluate(() => ({ cells: lexiboxPage.test.cells(), cursor: lexiboxPage.test.cursor(),
-                                                now: performance.now() }));
-    waitsBegan.push(shown.now);
-    const wanted = expected.checkpoints[i];
-    assert.equal(differences(shown.cells, wanted.cells), '', `at wait ${i + 1}`);
-    assert.deepEqual([shown.cursor.row, shown.cursor.column, shown.cursor.shape, shown.cursor.colour], wanted.cursor, `cursor at wait ${i + 1}`);
-    await page.press(keyName(expected.keys[i]));
-    if (i === 0 && afterFirstKey) await afterFirstKey();
-  }
-  await waitForEnd(page, 120000);
+  const waitsBegan = await playLockstep(page, expected, async (_, key, index) => {
+    await page.press(keyName(key));
+    if (index === 0 && afterFirstKey) await afterFirstKey();
+  });
   assert.equal(await page.isTextVisible('The game has ended.'), true);
   assert.equal(await page.isVisible('#new-game'), true);
   return { tones: await page.evaluate(() => lexiboxPage.test.tones), waitsBegan };
